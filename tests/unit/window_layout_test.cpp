@@ -111,5 +111,71 @@ TEST(LoginWindowLayoutTest, ControlsAndDefaults) {
     EXPECT_EQ(gbkToUtf8(window.controls[7].text), "管理IP：");
 }
 
+// Every box is named by the label on its row, as a reader of the window takes it in; the WDS
+// box, placed inside the group box while its label is not, and the new-SSID box beside the
+// station count show that the rows are found by place, not by parent.
+TEST(WindowLayoutTest, EveryBoxIsNamedByTheLabelOnItsRow) {
+    const std::pair<Field, const char*> mainBoxes[] = {
+        {Field::wirelessStateBox, "无线功能"},
+        {Field::broadcastStateBox, "SSID广播"},
+        {Field::ssidBox, "SSID号"},
+        {Field::channelBox, "信 道"},
+        {Field::modeBox, "模 式"},
+        {Field::bandwidthBox, "频段带宽"},
+        {Field::wdsStateBox, "WDS状态"},
+        {Field::wanMacBox, "MAC地址"},
+        {Field::wanIpBox, "IP地址"},
+        {Field::wanMaskBox, "子网掩码"},
+        {Field::wanGatewayBox, "网关"},
+        {Field::wanDnsBox, "DNS服务器"},
+        {Field::wanUptimeBox, "上网时间"},
+        {Field::wanLinkBox, "路由于宽带状态"},
+        {Field::lanMacBox, "MAC地址"},
+        {Field::lanIpBox, "IP地址"},
+        {Field::lanMaskBox, "子网掩码"},
+        {Field::newSsidBox, "SSID号"},
+    };
+    const WindowLayout& main = mainWindowLayout();
+    for (const auto& [field, caption] : mainBoxes) {
+        for (const ControlLayout& control : main.controls) {
+            if (control.field == field) {
+                EXPECT_EQ(gbkToUtf8(rowCaptionOf(main, control)), caption) << fieldName(field);
+            }
+        }
+    }
+    const WindowLayout& login = loginWindowLayout();
+    const std::pair<Role, const char*> loginBoxes[] = {{Role::accountBox, "账户"},
+                                                       {Role::passwordBox, "密码"},
+                                                       {Role::portBox, "端口"},
+                                                       {Role::ipBox, "管理IP"}};
+    for (const auto& [role, caption] : loginBoxes) {
+        for (const ControlLayout& control : login.controls) {
+            if (control.role == role) {
+                EXPECT_EQ(gbkToUtf8(rowCaptionOf(login, control)), caption) << caption;
+            }
+        }
+    }
+    // A control with no label on its row is named by itself.
+    EXPECT_EQ(rowLabelOf(main, main.controls[47]), nullptr);
+    EXPECT_EQ(rowCaptionOf(main, main.controls[47]), main.controls[47].name);
+}
+
+TEST(WindowLayoutTest, CaptionsLoseOnlyTheBlanksAndColonsAroundThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  WDS状态：", "WDS状态"},
+        {"\t无线状态", "无线状态"},
+        {"管理IP:", "管理IP"},
+        {" 信 道 ：", "信 道"},
+        {"", ""},
+        {"：", ""},
+    };
+    for (const auto& [text, trimmed] : cases) {
+        EXPECT_EQ(gbkToUtf8(trimmedCaption(utf8ToGbk(text))), trimmed) << text;
+    }
+    // The last two bytes are A3 BA, but A3 ends the character 啊 (B0 A3): no colon.
+    const std::string notAColon = "\xB0\xA3\xBA";
+    EXPECT_EQ(trimmedCaption(notAColon), notAColon);
+}
+
 }  // namespace
 }  // namespace routerdesk::layout

@@ -1,7 +1,6 @@
 // Builds the controls of a layout: group boxes first, then everything drawn above them.
 #include "ui/gtk/layout_controls.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "core/gbk.h"
@@ -16,9 +15,6 @@ using layout::Role;
 
 constexpr int kFrameWidth = 3;
 constexpr int kCaptionHeight = 19;
-// How far apart two rows' vertical centres may lie and still be the same row: the layout's
-// rows are hand-placed, off by a pixel or two here and there.
-constexpr int kRowTolerance = 6;
 
 std::string_view kindName(ControlKind kind) {
     switch (kind) {
@@ -32,17 +28,6 @@ std::string_view kindName(ControlKind kind) {
             return "button";
     }
     return {};
-}
-
-Glib::ustring trimmedCaption(std::string_view gbk) {
-    Glib::ustring text = toUtf8(gbk);
-    static const Glib::ustring kAround = " \t\xEF\xBC\x9A:";  // blanks, a tab, "：" and ":"
-    const auto first = text.find_first_not_of(kAround);
-    if (first == Glib::ustring::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(kAround);
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -136,10 +121,11 @@ std::string LayoutControls::describe(const ControlLayout& control) const {
     }
     description += kindName(control.kind);
     if (control.kind == ControlKind::groupBox) {
-        description += " " + trimmedCaption(control.text);
+        description += " " + toUtf8(layout::trimmedCaption(control.text));
     } else if (control.kind == ControlKind::button) {
         description += " " + toUtf8(control.text);
-    } else if (control.kind == ControlKind::editBox && rowLabelOf(control) != nullptr) {
+    } else if (control.kind == ControlKind::editBox &&
+               layout::rowLabelOf(window_, control) != nullptr) {
         description += " for " + rowCaptionOf(control);
     } else if (control.role == Role::statusLine) {
         description += ", the program's status";
@@ -200,28 +186,8 @@ void LayoutControls::setTextColour(Control& control, Color colour) {
     }
 }
 
-const ControlLayout* LayoutControls::rowLabelOf(const ControlLayout& control) const {
-    const layout::Rect own = layout::windowRect(window_, control);
-    const ControlLayout* best = nullptr;
-    int bestRight = -1;
-    for (const ControlLayout& other : window_.controls) {
-        if (other.kind != ControlKind::label || other.role != Role::none) {
-            continue;
-        }
-        const layout::Rect rect = layout::windowRect(window_, other);
-        const int right = rect.x + rect.width;
-        const int centreGap = std::abs((rect.y + rect.height / 2) - (own.y + own.height / 2));
-        if (centreGap <= kRowTolerance && right <= own.x + kRowTolerance && right > bestRight) {
-            best = &other;
-            bestRight = right;
-        }
-    }
-    return best;
-}
-
 Glib::ustring LayoutControls::rowCaptionOf(const ControlLayout& control) const {
-    const ControlLayout* label = rowLabelOf(control);
-    return label != nullptr ? trimmedCaption(label->text) : toUtf8(control.name);
+    return toUtf8(layout::rowCaptionOf(window_, control));
 }
 
 }  // namespace routerdesk::gtk

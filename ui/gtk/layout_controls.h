@@ -48,9 +48,7 @@ class LayoutControls {
     void setText(Control& control, std::string_view gbk);
     void setTextColour(Control& control, Color colour);
 
-    // The label standing left of the control on its row, which says what the control holds.
-    const layout::ControlLayout* rowLabelOf(const layout::ControlLayout& control) const;
-    // Its text without the blanks and the colon around it, in UTF-8: "SSID号".
+    // What the control holds, in words, in UTF-8: "SSID号" (see layout::rowCaptionOf).
     Glib::ustring rowCaptionOf(const layout::ControlLayout& control) const;
 
   private:

@@ -2,9 +2,14 @@
 #include "ui/layout/window_layout.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace routerdesk::layout {
 namespace {
+
+// How far apart two rows' vertical centres may lie and still be the same row: the layout's
+// rows are hand-placed, off by a pixel or two here and there.
+constexpr int kRowTolerance = 6;
 
 // Most controls share black text, left-aligned; the few that differ say so.
 constexpr ControlLayout control(std::string_view name, ControlKind kind, Role role, int parent,
@@ -163,6 +168,57 @@ Rect windowRect(const WindowLayout& window, const ControlLayout& control) {
         rect.y += group.y;
     }
     return rect;
+}
+
+const ControlLayout* rowLabelOf(const WindowLayout& window, const ControlLayout& control) {
+    const Rect own = windowRect(window, control);
+    const ControlLayout* best = nullptr;
+    int bestRight = -1;
+    for (const ControlLayout& other : window.controls) {
+        if (other.kind != ControlKind::label || other.role != Role::none) {
+            continue;
+        }
+        const Rect rect = windowRect(window, other);
+        const int right = rect.x + rect.width;
+        const int centreGap = std::abs((rect.y + rect.height / 2) - (own.y + own.height / 2));
+        if (centreGap <= kRowTolerance && right <= own.x + kRowTolerance && right > bestRight) {
+            best = &other;
+            bestRight = right;
+        }
+    }
+    return best;
+}
+
+std::string_view trimmedCaption(std::string_view gbk) {
+    constexpr std::string_view kFullWidthColon = "\xA3\xBA";  // ：
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        while (!gbk.empty() && (gbk.front() == ' ' || gbk.front() == '\t')) {
+            gbk.remove_prefix(1);
+            trimmed = true;
+        }
+        while (!gbk.empty() && (gbk.back() == ' ' || gbk.back() == '\t' || gbk.back() == ':')) {
+            gbk.remove_suffix(1);
+            trimmed = true;
+        }
+        // Only a colon that starts a character: the two bytes could end another character.
+        if (gbk.ends_with(kFullWidthColon)) {
+            std::size_t start = 0;
+            while (start + kFullWidthColon.size() < gbk.size()) {
+                start += static_cast<unsigned char>(gbk[start]) >= 0x80 ? 2 : 1;
+            }
+            if (start == gbk.size() - kFullWidthColon.size()) {
+                gbk.remove_suffix(kFullWidthColon.size());
+                trimmed = true;
+            }
+        }
+    }
+    return gbk;
+}
+
+std::string_view rowCaptionOf(const WindowLayout& window, const ControlLayout& control) {
+    const ControlLayout* label = rowLabelOf(window, control);
+    return label != nullptr ? trimmedCaption(label->text) : control.name;
 }
 
 }  // namespace routerdesk::layout

@@ -65,6 +65,16 @@ std::string_view roleName(const ControlLayout& control);
 // A control's rectangle relative to the window's client area.
 Rect windowRect(const WindowLayout& window, const ControlLayout& control);
 
+// The label standing left of the control on its row, which says what the control holds; null
+// when there is none.
+const ControlLayout* rowLabelOf(const WindowLayout& window, const ControlLayout& control);
+
+// A caption without the blanks, tab and colon around it (GBK): " SSID号：" gives "SSID号".
+std::string_view trimmedCaption(std::string_view gbk);
+
+// What a control holds, in words (GBK): its row label's trimmed caption, else its own name.
+std::string_view rowCaptionOf(const WindowLayout& window, const ControlLayout& control);
+
 // The status line's font: 宋体, 14 pixels high, normal weight, GB2312 character set.
 inline constexpr std::string_view kStatusFontFace = "\xCB\xCE\xCC\xE5";  // 宋体
 inline constexpr int kStatusFontHeight = 14;
