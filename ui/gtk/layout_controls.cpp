@@ -55,6 +55,7 @@ LayoutControls::LayoutControls(const layout::WindowLayout& window, Gtk::Fixed& f
             build(control, fixed);
         }
     }
+    linkRowLabels();
 }
 
 void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
@@ -73,6 +74,9 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
             label->set_xalign(layoutOf.centred ? 0.5f : 0.0f);
             label->set_yalign(0.5f);
             label->set_single_line_mode(true);
+            // GTK widens a label to its text, past the layout's width and into its neighbour's
+            // place; an ellipsized label asks only for room for the ellipsis.
+            label->set_ellipsize(Pango::ELLIPSIZE_END);
             control.label = label;
             control.widget = label;
             break;
@@ -101,14 +105,51 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
     control.widget->set_size_request(rect.width, rect.height);
     fixed.put(*control.widget, rect.x, rect.y);
 
-    const Glib::RefPtr<Atk::Object> accessible = control.widget->get_accessible();
-    if (accessible) {
-        accessible->set_name(toUtf8(layoutOf.name));
-        accessible->set_description(describe(layoutOf));
-    }
+    nameForScreenReaders(control);
     controls_.push_back(control);
     if (layoutOf.kind == ControlKind::label || layoutOf.kind == ControlKind::editBox) {
         setTextColour(controls_.back(), layoutOf.textColor);
+    }
+}
+
+void LayoutControls::nameForScreenReaders(const Control& control) const {
+    const Glib::RefPtr<Atk::Object> accessible = control.widget->get_accessible();
+    if (!accessible) {
+        return;
+    }
+    const ControlLayout& layoutOf = *control.layout;
+    // A screen reader reads out the name: what the user sees, never the layout's identifier.
+    // A label is left to GTK, which names it after its text as that changes.
+    switch (layoutOf.kind) {
+        case ControlKind::groupBox:
+            accessible->set_name(toUtf8(layout::trimmedCaption(layoutOf.text)));
+            break;
+        case ControlKind::editBox:
+            accessible->set_name(rowCaptionOf(layoutOf));
+            break;
+        case ControlKind::button:
+            accessible->set_name(toUtf8(layoutOf.text));
+            break;
+        case ControlKind::label:
+            break;
+    }
+    accessible->set_description(describe(layoutOf));
+    // The identifier is what tools find a control by, whatever it shows.
+    atk_object_set_accessible_id(accessible->gobj(), toUtf8(layoutOf.name).c_str());
+}
+
+void LayoutControls::linkRowLabels() {
+    for (Control& control : controls_) {
+        if (control.entry == nullptr) {
+            continue;
+        }
+        const ControlLayout* rowLabel = layout::rowLabelOf(window_, *control.layout);
+        for (Control& label : controls_) {
+            if (label.layout == rowLabel && label.label != nullptr) {
+                // Gives the label and the box the accessible relations that pair them.
+                label.label->set_mnemonic_widget(*control.entry);
+            }
+        }
     }
 }
 
@@ -120,6 +161,7 @@ std::string LayoutControls::describe(const ControlLayout& control) const {
         description += ": ";
     }
     description += kindName(control.kind);
+    description += " " + toUtf8(control.name);
     if (control.kind == ControlKind::groupBox) {
         description += " " + toUtf8(layout::trimmedCaption(control.text));
     } else if (control.kind == ControlKind::button) {
