@@ -30,6 +30,31 @@ std::string_view kindName(ControlKind kind) {
     return {};
 }
 
+// A fixed caption that keeps the layout's width: GTK would widen a label to its text and push
+// into the box beside it. A caption a few pixels too wide for this font is cut at the edge,
+// which mostly costs the blank half of its closing "：", where an ellipsis would cost whole
+// characters.
+class CaptionLabel : public Gtk::Label {
+  public:
+    explicit CaptionLabel(const Glib::ustring& text) : Gtk::Label(text) {}
+
+  protected:
+    // The layout's size request is the width; the text asks for nothing beyond it.
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+        minimum = 0;
+        natural = 0;
+    }
+    void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
+        minimum = 0;
+        natural = 0;
+    }
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+        cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+        cr->clip();
+        return Gtk::Label::on_draw(cr);
+    }
+};
+
 }  // namespace
 
 ClientSize clientSizeOf(const layout::WindowLayout& window) {
@@ -70,13 +95,18 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
             break;
         }
         case ControlKind::label: {
-            auto* label = Gtk::make_managed<Gtk::Label>(text);
+            Gtk::Label* label = nullptr;
+            if (layoutOf.role == Role::none) {
+                label = Gtk::make_managed<CaptionLabel>(text);
+            } else {
+                // A text the program sets may be far wider than its place: an ellipsis shows
+                // that something is left out, and the label asks for no more than its room.
+                label = Gtk::make_managed<Gtk::Label>(text);
+                label->set_ellipsize(Pango::ELLIPSIZE_END);
+            }
             label->set_xalign(layoutOf.centred ? 0.5f : 0.0f);
             label->set_yalign(0.5f);
             label->set_single_line_mode(true);
-            // GTK widens a label to its text, past the layout's width and into its neighbour's
-            // place; an ellipsized label asks only for room for the ellipsis.
-            label->set_ellipsize(Pango::ELLIPSIZE_END);
             control.label = label;
             control.widget = label;
             break;

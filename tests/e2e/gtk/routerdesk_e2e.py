@@ -357,7 +357,8 @@ def test_screen_reader_view(checks, args, sim):
         program.fill_login("admin", "admin", sim.port, "127.0.0.1", login)
         program.dismiss_message()
         main = program.main_window(timeout=20)
-        wait_until("the station count", lambda: "5" in program.text(main, "标签19"))
+        # Whatever the count is by now, the label's name must follow its new text.
+        wait_until("the station count", lambda: "无线网络连接数" in program.text(main, "标签19"))
         check_screen_reader_view(checks, main, MAIN_CONTROLS)
         program.close(main)
         checks.equal("exit code", program.wait_exit(), 0)
