@@ -12,6 +12,10 @@ import traceback
 
 import pyatspi
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
+                                MAIN_CONTROLS, trimmed)
+
 from atspi_driver import (LOGIN_CAPTION, MAIN_CAPTION_START, MESSAGE_CAPTION, RunningProgram,
                           controls_by_id, descendants, text_of, wait_until)
 from simulator import Simulator
@@ -49,72 +53,8 @@ EXPECTED_FIELDS = {
 }
 
 
-# What a screen reader meets in each window, by layout identifier: the role, the accessible
-# name, and the size at scale 1, which the layout gives and nothing may push. A label is named
-# by the text it shows (None: a text that changes, compared with what it shows now); a box by
-# the caption of the label on its row; a group box or a button by its caption.
-PANEL, LABEL, TEXT, BUTTON = "panel", "label", "text", "push button"
-LOGIN_CONTROLS = {
-    "标签1": (LABEL, "账户：", 40, 24),
-    "编辑框1": (TEXT, "账户", 176, 24),
-    "标签2": (LABEL, "密码：", 40, 24),
-    "编辑框2": (TEXT, "密码", 176, 24),
-    "标签3": (LABEL, "端口：", 40, 24),
-    "编辑框3": (TEXT, "端口", 44, 24),
-    "按钮1": (BUTTON, "确定", 64, 20),
-    "标签4": (LABEL, "管理IP：", 49, 24),
-    "编辑框4": (TEXT, "管理IP", 168, 24),
-}
-MAIN_CONTROLS = {
-    "分组框2": (PANEL, "无线状态", 304, 216),
-    "标签4": (LABEL, " 无线功能：", 67, 24),
-    "编辑框4": (TEXT, "无线功能", 220, 24),
-    "标签18": (LABEL, " SSID广播：", 67, 24),
-    "编辑框17": (TEXT, "SSID广播", 220, 24),
-    "标签5": (LABEL, "   SSID号：", 67, 24),
-    "编辑框5": (TEXT, "SSID号", 220, 24),
-    "标签6": (LABEL, "    信 道：", 67, 24),
-    "编辑框6": (TEXT, "信 道", 220, 24),
-    "标签7": (LABEL, "    模 式：", 67, 24),
-    "编辑框7": (TEXT, "模 式", 220, 24),
-    "标签8": (LABEL, " 频段带宽：", 67, 24),
-    "编辑框8": (TEXT, "频段带宽", 220, 24),
-    "标签9": (LABEL, "  WDS状态：", 67, 24),
-    "编辑框9": (TEXT, "WDS状态", 220, 24),
-    "分组框3": (PANEL, "WAN口状态", 304, 216),
-    "标签10": (LABEL, "  MAC地址：", 67, 24),
-    "编辑框10": (TEXT, "MAC地址", 220, 24),
-    "标签11": (LABEL, "   IP地址：", 67, 24),
-    "编辑框11": (TEXT, "IP地址", 220, 24),
-    "标签12": (LABEL, " 子网掩码：", 67, 24),
-    "编辑框12": (TEXT, "子网掩码", 220, 24),
-    "标签13": (LABEL, "     网关：", 67, 24),
-    "编辑框13": (TEXT, "网关", 220, 24),
-    "标签14": (LABEL, "DNS服务器：", 67, 24),
-    "编辑框14": (TEXT, "DNS服务器", 220, 24),
-    "标签15": (LABEL, " 上网时间：", 67, 24),
-    "编辑框15": (TEXT, "上网时间", 220, 24),
-    "标签16": (LABEL, "路由于宽带状态：", 100, 24),
-    "编辑框16": (TEXT, "路由于宽带状态", 188, 24),
-    "分组框1": (PANEL, "LAN口状态", 307, 104),
-    "标签1": (LABEL, "  MAC地址：", 67, 24),
-    "编辑框1": (TEXT, "MAC地址", 220, 24),
-    "标签2": (LABEL, "   IP地址：", 67, 24),
-    "编辑框2": (TEXT, "IP地址", 220, 24),
-    "标签3": (LABEL, " 子网掩码：", 67, 24),
-    "编辑框3": (TEXT, "子网掩码", 220, 24),
-    "分组框4": (PANEL, "无线网络连接数 和 SSID号修改", 308, 104),
-    "标签19": (LABEL, None, 280, 24),
-    "标签20": (LABEL, "   SSID号：", 67, 24),
-    "编辑框18": (TEXT, "SSID号", 164, 24),
-    "按钮5": (BUTTON, "修改", 48, 24),
-    "分组框5": (PANEL, "TP-Link 控制操作", 616, 93),
-    "按钮3": (BUTTON, "断开", 92, 28),
-    "按钮2": (BUTTON, "拨号", 92, 28),
-    "按钮4": (BUTTON, "无线网络 开/关", 92, 28),
-    "按钮1": (BUTTON, "SSID广播 开/关", 92, 28),
-    "标签17": (LABEL, None, 552, 24),
-}
+# The roles GTK gives each kind of control, and the size of the message window's OK button.
+ATK_ROLES = {GROUP: "panel", LABEL: "label", EDIT: "text", BUTTON: "push button"}
 MESSAGE_OK_SIZE = (75, 24)
 
 
@@ -316,29 +256,31 @@ def check_screen_reader_view(checks, window, expected):
     also tied to its row label, whose text holds the box's name."""
     found = controls_by_id(window)
     checks.equal(f"{window.name}: controls by layout identifier", sorted(found), sorted(expected))
-    for identifier, (role, name, width, height) in expected.items():
+    for identifier, (kind, name, width, height) in expected.items():
         accessible = found.get(identifier)
         if accessible is None:
             continue
         shown = (accessible.getRoleName(), accessible.name, *size_of(accessible))
-        wanted = (role, text_of(accessible) if name is None else name, width, height)
+        wanted = (ATK_ROLES[kind], text_of(accessible) if name is None else name, width, height)
         checks.equal(f"{window.name}: {identifier} (role, name, width, height)", shown, wanted)
-        if role == TEXT:
+        if kind == EDIT:
             labels = [target for relation in accessible.getRelationSet()
                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
                       for target in (relation.getTarget(i)
                                      for i in range(relation.getNTargets()))]
             checks.equal(f"{window.name}: {identifier} labelled by its row label",
-                         [text_of(label).strip(" \t：") for label in labels], [name])
+                         [trimmed(text_of(label)) for label in labels], [name])
 
 
 def check_message_alert(checks, program):
     box, text = program.message()
     checks.equal("message box: role", box.getRoleName(), "alert")
-    buttons = [a for a in descendants(box) if a.getRoleName() == BUTTON and a.name != "Close"]
+    buttons = [a for a in descendants(box)
+               if a.getRoleName() == ATK_ROLES[BUTTON] and a.name != "Close"]
     checks.equal("message box: its OK button (name, size)",
                  [(b.name, *size_of(b)) for b in buttons], [("OK", *MESSAGE_OK_SIZE)])
-    labels = [a for a in descendants(box) if a.getRoleName() == LABEL and a.name == text]
+    labels = [a for a in descendants(box)
+              if a.getRoleName() == ATK_ROLES[LABEL] and a.name == text]
     checks.true(f"message box: its text is a label named by it ({text!r})", labels)
     return text
 
