@@ -55,6 +55,14 @@ class CaptionLabel : public Gtk::Label {
     }
 };
 
+// A caption inside a button or a group box's frame: with another font it could be wider than
+// the layout's place, and it is to give way rather than widen its control.
+void ellipsizeChildLabel(Gtk::Widget* child) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
+        label->set_ellipsize(Pango::ELLIPSIZE_END);
+    }
+}
+
 }  // namespace
 
 ClientSize clientSizeOf(const layout::WindowLayout& window) {
@@ -91,6 +99,7 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
         case ControlKind::groupBox: {
             auto* frame = Gtk::make_managed<Gtk::Frame>(text);
             frame->set_label_align(0.04f, 0.5f);
+            ellipsizeChildLabel(frame->get_label_widget());
             control.widget = frame;
             break;
         }
@@ -123,6 +132,7 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
         }
         case ControlKind::button: {
             auto* button = Gtk::make_managed<Gtk::Button>(text);
+            ellipsizeChildLabel(button->get_child());
             control.button = button;
             control.widget = button;
             break;
