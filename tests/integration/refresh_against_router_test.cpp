@@ -89,7 +89,9 @@ TEST_F(RefreshAgainstRouterTest, WrongPasswordStopsTheCycleWithTheMessage) {
               "文件后重新启动本程序设置密码");
     EXPECT_TRUE(host.writes.empty());
     EXPECT_EQ(router.requests().size(), 1u);
-    EXPECT_EQ(host.statusLines.back().second, kBlue);
+    ASSERT_FALSE(host.statusLines.empty());
+    EXPECT_EQ(gbkToUtf8(host.statusLines.back().first), "路由器拒绝了登录：帐号或密码错误");
+    EXPECT_EQ(host.statusLines.back().second, kRed);
 }
 
 }  // namespace
