@@ -32,8 +32,9 @@ void startUp(ProgramContext& context) {
     // would take the program for one that never started.
     auto firstPassDone = std::make_shared<bool>(false);
     auto shownEarly = std::make_shared<bool>(false);
+    // Not behind the refused login's message either: that message comes before the window.
     host.runAfter(kEarlyShowDelay, [&context, firstPassDone, shownEarly] {
-        if (*firstPassDone) {
+        if (*firstPassDone || context.lastPass.result == PassRecord::Result::loginRefused) {
             return;
         }
         *shownEarly = true;

@@ -61,6 +61,7 @@ class RecordingHost : public Host {
     };
     std::vector<DelayedCall> delayedCalls;  // scheduled and not yet run
     std::function<void()> loginWindow;      // what the login window does, if anything
+    std::function<void()> duringMessage;    // what happens while a message box is up
     int themeNumber = 0;
     // The calls that order matters for: "theme", "dispatch", "login window", "period N",
     // "message", "activate", "show", "run after N", "end N".
