@@ -2,10 +2,14 @@
 #include "core/life_cycle.h"
 
 #include <exception>
+#include <memory>
+#include <string>
 
 #include "core/settings.h"
 #include "skin/theme.h"
+#include "status/outcome_texts.h"
 #include "status/refresh.h"
+#include "status/status_line.h"
 
 namespace routerdesk {
 
@@ -23,7 +27,27 @@ void startUp(ProgramContext& context) {
     // Started before the first pass, so the cycle runs on even if that pass waits long.
     host.setRefreshPeriod(kRefreshPeriodMs);
     host.dispatchPendingMessages();
+
+    // A router that keeps the first pass waiting must not keep the window from the user, who
+    // would take the program for one that never started.
+    auto firstPassDone = std::make_shared<bool>(false);
+    auto shownEarly = std::make_shared<bool>(false);
+    // Not behind the refused login's message either: that message comes before the window.
+    host.runAfter(kEarlyShowDelay, [&context, firstPassDone, shownEarly] {
+        if (*firstPassDone || context.lastPass.result == PassRecord::Result::loginRefused) {
+            return;
+        }
+        *shownEarly = true;
+        context.host.showMainWindow();
+        context.host.showStatusLine(std::string(texts::kConnecting), kBlue);
+    });
+    const unsigned commandLines = context.commandStatusLines;
     refreshStatus(context);
+    *firstPassDone = true;
+    // The status line keeps its first text after a good pass, unless "connecting" replaced it.
+    if (*shownEarly || context.lastPass.result != PassRecord::Result::reachable) {
+        showPassStatusLine(context, commandLines);
+    }
     host.activateMainWindow();
 }
 

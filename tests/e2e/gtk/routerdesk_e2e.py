@@ -204,8 +204,8 @@ def test_wrong_password(checks, args, sim):
         requests = len(sim.requests())
         time.sleep(7)  # more than two periods
         checks.equal("requests after the refused login", len(sim.requests()), requests)
-        checks.equal("status line keeps its first text", status_line(program, main),
-                     REFRESH_NOTICE)
+        checks.equal("status line says the login was refused", status_line(program, main),
+                     "路由器拒绝了登录：帐号或密码错误")
         program.close(main)
         checks.equal("exit code", program.wait_exit(), 0)
     finally:

@@ -164,7 +164,7 @@ def with_pieces(page, array, count, piece=b"0"):
     return page[:end] + b"".join(b"," + piece for _ in range(count)) + page[end:]
 
 
-def build_cases(suite, good, pages, front, other, refuse_sim):
+def build_cases(suite, good, pages, front, other):
     """The hostile behaviours in the order they are played; `good` is the good router."""
     status, network, station = hr.STATUS_PAGE, hr.NETWORK_PAGE, hr.STATION_PAGE
 
@@ -252,9 +252,6 @@ def build_cases(suite, good, pages, front, other, refuse_sim):
                                                     content_type=utf8_type)),
              shows={SSID_BOX: lambda s: s.startswith("\n") and "坏" in s and "ab" in s
                     and "?" in s}),
-        Case("401 with a body", keep, hr.Reply("401", lambda t: hr.response(
-            401, "Unauthorized", b"<HTML><BODY>401 Unauthorized</BODY></HTML>",
-            extra=['WWW-Authenticate: Basic realm="TP-LINK"']))),
         Case("500 with the router's page as body", "the body is read: SSID 错误页",
              hr.Reply("500", lambda t: hr.response(500, "Internal Server Error",
                                                    page_of(t, error_page))),
@@ -301,8 +298,11 @@ def build_cases(suite, good, pages, front, other, refuse_sim):
              shows={SSID_BOX: ' 单行', CHANNEL_BOX: "指定(当前信道 6) "}),
         Case("good router again", "every field as the good router has it",
              suite.proxy_to(good, "good"), shows=dict(EXPECTED_FIELDS)),
-        Case("sim --refuse-login", "login-failure message once, fields kept, refresh stopped",
-             suite.proxy_to(refuse_sim, "refuse login"), run=refused_login),
+        # A 401 ends the cycle for good, as the login-failure page does, so it comes last.
+        Case("401 with an English body", "login-failure message once, fields kept, refresh "
+             "stopped", hr.Reply("401", lambda t: hr.response(
+                 401, "N/A", b"<HTML><BODY>401 Login Incorrect</BODY></HTML>",
+                 extra=['WWW-Authenticate: Basic realm="TP-LINK"'])), run=refused_login),
     ]
 
 
@@ -437,7 +437,6 @@ def main():
     suite = Suite(args, checks)
     try:
         good = suite.sim("sim-good", SIM_SSID)
-        refuse_sim = suite.sim("sim-refuse", SIM_SSID, "--refuse-login")
         suite.good_mode = suite.proxy_to(good, "good")
         pages = hr.fetch_pages(good.url, AUTHORIZATION)
 
@@ -462,7 +461,7 @@ def main():
         suite.expected = {name: suite.window_a.read(name) for name in EXPECTED_FIELDS}
         checks.equal("fields from the good router", suite.expected, dict(EXPECTED_FIELDS))
 
-        cases = build_cases(suite, good, pages, suite.front_a, other, refuse_sim)
+        cases = build_cases(suite, good, pages, suite.front_a, other)
         base, peak, hwm = play(suite, cases)
         program_a = suite.program_a
         program_a.close(suite.window_a.main)
