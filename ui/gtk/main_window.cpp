@@ -97,9 +97,10 @@ void MainWindow::onButton(Role role) {
             continue;
         }
         if (binding.sends) {
-            const TypedText typed = readTypedText(controls_, controls_.byField(*binding.sends));
+            const layout::TypedText typed =
+                readTypedText(controls_, controls_.byField(*binding.sends));
             if (!typed.gbk) {
-                showMessageDialog(typed.refusal);
+                showMessageDialog(toUtf8(typed.refusal));
                 return;
             }
         }

@@ -157,7 +157,7 @@ def test_first_run_fields_and_commands(checks, args, sim):
         program.press(main, "按钮5")
         refusal = program.dismiss_message()
         checks.true(f"refusal names the box: {refusal!r}",
-                    "编辑框18" in refusal and "SSID号" in refusal and "\U0001F600" in refusal)
+                    "编辑框18" in refusal and "SSID号" in refusal and "U+1F600" in refusal)
         time.sleep(0.5)
         checks.equal("nothing sent for the refused text",
                      len(sim.targets_containing("Save=")), saves)
