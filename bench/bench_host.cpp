@@ -44,6 +44,15 @@ void BenchHost::runLoginWindow() {}
 
 void BenchHost::activateMainWindow() {}
 
+void BenchHost::showMainWindow() {}
+
+void BenchHost::runAfter(std::chrono::milliseconds delay, std::function<void()> call) {
+    startTicker(delay, [call = std::move(call)] {
+        call();
+        return false;
+    });
+}
+
 void BenchHost::endProcess(int exitCode) {
     std::fflush(nullptr);
     std::_Exit(exitCode);

@@ -24,6 +24,8 @@ class BenchHost final : public Host {
     void applyTheme(const Theme& theme) override;
     void runLoginWindow() override;
     void activateMainWindow() override;
+    void showMainWindow() override;
+    void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
 
     int fieldWrites() const { return fieldWrites_; }

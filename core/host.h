@@ -103,6 +103,12 @@ class Host {
     // The modal login window; returns when it has closed.
     virtual void runLoginWindow() = 0;
     virtual void activateMainWindow() = 0;
+    // Makes the main window visible; a window already shown stays as it is.
+    virtual void showMainWindow() = 0;
+
+    // Calls `call` once on the UI thread after `delay`, from the main loop or from inside a wait.
+    // A call still due when the process ends is dropped.
+    virtual void runAfter(std::chrono::milliseconds delay, std::function<void()> call) = 0;
     [[noreturn]] virtual void endProcess(int exitCode) = 0;
 };
 

@@ -55,6 +55,11 @@ class HeadlessHost : public Host {
     void applyTheme(const Theme&) override {}
     void runLoginWindow() override { fail("the refresh opened the login window"); }
     void activateMainWindow() override {}
+    void showMainWindow() override {}
+    // The pass under test never schedules anything.
+    void runAfter(std::chrono::milliseconds, std::function<void()>) override {
+        fail("the refresh scheduled a delayed call");
+    }
     [[noreturn]] void endProcess(int) override { fail("the refresh ended the process"); }
 
     bool wrote(Field field) const { return texts_.count(field) != 0; }

@@ -39,6 +39,7 @@ void RecordingHost::showMessage(const std::string& text) {
 void RecordingHost::dispatchPendingMessages() {
     ++dispatches;
     events.push_back("dispatch");
+    runDelayedCalls();
     if (onDispatch) {
         onDispatch();
     }
@@ -52,6 +53,7 @@ bool RecordingHost::waitWhileDispatching(Completion& job, std::chrono::milliseco
     const auto giveUp = std::chrono::steady_clock::now() + idleLimit;
     auto nextMessage = std::chrono::steady_clock::now() + interval;
     while (!job.isDone()) {
+        runDelayedCalls();
         const auto now = std::chrono::steady_clock::now();
         if (onDispatch && now >= nextMessage) {
             // Messages keep arriving, so the idle limit never runs out while the job runs.
@@ -82,6 +84,32 @@ void RecordingHost::runLoginWindow() {
 void RecordingHost::activateMainWindow() {
     ++activations;
     events.push_back("activate");
+}
+
+void RecordingHost::showMainWindow() {
+    ++shows;
+    events.push_back("show");
+}
+
+void RecordingHost::runAfter(std::chrono::milliseconds delay, std::function<void()> call) {
+    events.push_back("run after " + std::to_string(delay.count()));
+    delayedCalls.push_back({std::chrono::steady_clock::now() + delay, std::move(call)});
+}
+
+void RecordingHost::runDelayedCalls(bool all) {
+    const auto now = std::chrono::steady_clock::now();
+    // Taken out before running, since a call may schedule another.
+    std::vector<std::function<void()>> due;
+    std::erase_if(delayedCalls, [&](DelayedCall& delayed) {
+        if (!all && delayed.due > now) {
+            return false;
+        }
+        due.push_back(std::move(delayed.call));
+        return true;
+    });
+    for (const auto& call : due) {
+        call();
+    }
 }
 
 void RecordingHost::endProcess(int exitCode) {

@@ -30,7 +30,13 @@ class RecordingHost : public Host {
     void applyTheme(const Theme& theme) override;
     void runLoginWindow() override;
     void activateMainWindow() override;
+    void showMainWindow() override;
+    void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
+
+    // Runs the delayed calls that are due by now (every one, with `all`), as a window system's
+    // timers would; waits do so on their own.
+    void runDelayedCalls(bool all = false);
 
     // The messages "arriving" during waits and yields: called on every dispatch.
     std::function<void()> onDispatch;
@@ -48,10 +54,16 @@ class RecordingHost : public Host {
     int abandonedWaits = 0;
     int loginWindows = 0;
     int activations = 0;
-    std::function<void()> loginWindow;  // what the login window does, if anything
+    int shows = 0;
+    struct DelayedCall {
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> call;
+    };
+    std::vector<DelayedCall> delayedCalls;  // scheduled and not yet run
+    std::function<void()> loginWindow;      // what the login window does, if anything
     int themeNumber = 0;
     // The calls that order matters for: "theme", "dispatch", "login window", "period N",
-    // "message", "activate", "end N".
+    // "message", "activate", "show", "run after N", "end N".
     std::vector<std::string> events;
 };
 

@@ -78,6 +78,15 @@ void GtkHost::activateMainWindow() {
     mainWindow_->activate();
 }
 
+void GtkHost::showMainWindow() {
+    mainWindow_->show();
+}
+
+void GtkHost::runAfter(std::chrono::milliseconds delay, std::function<void()> call) {
+    Glib::signal_timeout().connect_once([call = std::move(call)] { shielded(call); },
+                                        static_cast<unsigned>(delay.count()));
+}
+
 void GtkHost::endProcess(int exitCode) {
     std::fflush(nullptr);
     // Not std::exit: a request's worker may still be inside libcurl, and static destructors

@@ -30,6 +30,8 @@ class GtkHost final : public Host {
     void applyTheme(const Theme& theme) override;
     void runLoginWindow() override;
     void activateMainWindow() override;
+    void showMainWindow() override;
+    void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
 
   private:

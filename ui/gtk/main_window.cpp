@@ -85,6 +85,9 @@ void MainWindow::activate() {
 }
 
 void MainWindow::show() {
+    if (window_.get_visible()) {
+        return;
+    }
     window_.show();
     if (activateWhenShown_) {
         window_.present();

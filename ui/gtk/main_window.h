@@ -12,7 +12,8 @@ namespace routerdesk::gtk {
 
 class MainWindow {
   public:
-    // Built hidden; show() puts it on the screen once start-up has finished.
+    // Built hidden; show() puts it on the screen once start-up has finished, or earlier while the
+    // first pass still waits for the router. Showing it again changes nothing.
     explicit MainWindow(ProgramContext& context);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;

@@ -80,6 +80,32 @@ void MainWindow::setRefreshPeriod(unsigned milliseconds) {
     refreshPeriod_ = milliseconds;
 }
 
+void MainWindow::runAfter(unsigned milliseconds, std::function<void()> call) {
+    if (window_ == nullptr) {
+        return;
+    }
+    const UINT_PTR id = nextDelayedCallId_++;
+    if (SetTimer(window_, id, milliseconds, nullptr) != 0) {
+        delayedCalls_[id] = std::move(call);
+    }
+}
+
+void MainWindow::onTimer(UINT_PTR id) {
+    if (id == kRefreshTimerId) {
+        handleRefreshTick(context_);
+        return;
+    }
+    const auto delayed = delayedCalls_.find(id);
+    if (delayed == delayedCalls_.end()) {
+        return;
+    }
+    KillTimer(window_, id);
+    // Out of the table before it runs: the call may wait, and the timer's next message with it.
+    const std::function<void()> call = std::move(delayed->second);
+    delayedCalls_.erase(delayed);
+    call();
+}
+
 void MainWindow::restyle() {
     uiFont_ = painting_.makeUiFont(dpi_);
     setControlsFont(controls_, uiFont_.get());
@@ -108,9 +134,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             onCommand(wParam);
             return 0;
         case WM_TIMER:
-            if (wParam == kRefreshTimerId) {
-                handleRefreshTick(context_);
-            }
+            onTimer(wParam);
             return 0;
         case WM_CLOSE:
             onClose();

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,8 @@ class MainWindow {
     void setFieldColor(Field field, COLORREF color);
     void showStatusLine(std::string_view gbkText, COLORREF color);
     void setRefreshPeriod(unsigned milliseconds);
+    // A one-shot timer of the window; dropped with the window.
+    void runAfter(unsigned milliseconds, std::function<void()> call);
 
     // The theme's fonts and colours, after a theme has been applied.
     void restyle();
@@ -47,6 +51,7 @@ class MainWindow {
     void onCommand(WPARAM wParam);
     // False, after telling the user, when the box the button sends holds text GBK cannot hold.
     bool typedTextFits(layout::Role button);
+    void onTimer(UINT_PTR id);
     void onClose();
     void onDestroy();
     LRESULT onControlColor(UINT message, HDC dc, HWND control);
@@ -65,6 +70,8 @@ class MainWindow {
     FontHandle uiFont_;
     FontHandle statusFont_;
     unsigned refreshPeriod_ = 0;
+    std::map<UINT_PTR, std::function<void()>> delayedCalls_;  // by timer id
+    UINT_PTR nextDelayedCallId_ = 2;                          // 1 is the refresh timer
     bool ending_ = false;
     bool destroying_ = false;
 };

@@ -10,6 +10,9 @@ namespace routerdesk::win32 {
 
 void WindowHost::showMainWindow() {
     HWND window = mainWindow_.handle();
+    if (IsWindowVisible(window)) {
+        return;
+    }
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     SetForegroundWindow(window);
@@ -61,6 +64,10 @@ void WindowHost::runLoginWindow() {
 
 void WindowHost::activateMainWindow() {
     SetActiveWindow(mainWindow_.handle());
+}
+
+void WindowHost::runAfter(std::chrono::milliseconds delay, std::function<void()> call) {
+    mainWindow_.runAfter(static_cast<unsigned>(delay.count()), std::move(call));
 }
 
 void WindowHost::endProcess(int exitCode) {

@@ -16,8 +16,6 @@ class WindowHost final : public Host {
         : instance_(instance), context_(context), mainWindow_(context, painting_) {}
 
     bool createMainWindow() { return mainWindow_.create(instance_); }
-    // After start-up has returned: the first moment anybody sees the window.
-    void showMainWindow();
 
     std::string fieldText(Field field) override;
     void setFieldText(Field field, const std::string& text) override;
@@ -30,6 +28,9 @@ class WindowHost final : public Host {
     void applyTheme(const Theme& theme) override;
     void runLoginWindow() override;
     void activateMainWindow() override;
+    // After start-up has returned, or earlier while the first pass still waits for the router.
+    void showMainWindow() override;
+    void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
 
   private:
