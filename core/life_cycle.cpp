@@ -2,9 +2,11 @@
 #include "core/life_cycle.h"
 
 #include <exception>
+#include <memory>
 
 #include "core/settings.h"
 #include "skin/theme.h"
+#include "status/outcome_texts.h"
 #include "status/refresh.h"
 
 namespace routerdesk {
@@ -23,7 +25,18 @@ void startUp(ProgramContext& context) {
     // Started before the first pass, so the cycle runs on even if that pass waits long.
     host.setRefreshPeriod(kRefreshPeriodMs);
     host.dispatchPendingMessages();
+    // A router that does not answer holds the first pass for minutes, and a program with no
+    // window looks as if it never started: past a short wait the window shows anyway and says
+    // what it is waiting for. A router that answers at once still fills the fields first.
+    auto firstPassDone = std::make_shared<bool>(false);
+    host.runAfter(kFirstPassPatience, [&host, firstPassDone] {
+        if (!*firstPassDone) {
+            host.showStatusLine(std::string(texts::kConnecting), kBlue);
+            host.showMainWindow();
+        }
+    });
     refreshStatus(context);
+    *firstPassDone = true;
     host.activateMainWindow();
 }
 

@@ -1,11 +1,15 @@
 // The program's life cycle: from the main window's creation to the end of the process.
 #pragma once
 
+#include <chrono>
+
 #include "core/program_context.h"
 
 namespace routerdesk {
 
 inline constexpr int kExitOk = 0;
+// How long start-up keeps the main window hidden while the first pass waits for the router.
+inline constexpr std::chrono::milliseconds kFirstPassPatience{1000};
 
 // Runs while the main window exists but is hidden: the theme, the login (asking for it when
 // missing), the refresh timer and the first refresh pass. Ends the process when no account is

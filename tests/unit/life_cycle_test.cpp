@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/login.h"
 #include "core/settings.h"
 #include "skin/theme.h"
+#include "status/outcome_texts.h"
 #include "status/refresh.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/scripted_transport.h"
@@ -53,11 +56,43 @@ TEST_F(LifeCycleTest, FirstRunClosedLoginWindowEndsSilentlyWithZero) {
 TEST_F(LifeCycleTest, StoredLoginStartsTimerBeforeFirstPassThenActivates) {
     storeLogin({"admin", "admin", "8080", "10.0.0.1"});
     EXPECT_EQ(runStartUp(), std::nullopt);
-    EXPECT_EQ(host.events, (Events{"theme", "dispatch", "period 3000", "dispatch", "dispatch",
-                                   "dispatch", "activate"}));
+    EXPECT_EQ(host.events, (Events{"theme", "dispatch", "period 3000", "dispatch", "run after 1000",
+                                   "dispatch", "dispatch", "activate"}));
     EXPECT_EQ(context.login, (RouterLogin{"admin", "admin", "8080", "10.0.0.1"}));
     EXPECT_EQ(transport->targets().size(), 3u);
     EXPECT_TRUE(host.statusLines.empty());  // the initial text stays until the first tick
+}
+
+// The window shows early only for a router that keeps the first pass waiting; then it says why
+// the fields are empty. A router that answers at once fills them before anybody sees the window.
+TEST_F(LifeCycleTest, MainWindowShowsDuringTheFirstPassOnlyWhenTheRouterIsSlow) {
+    struct Case {
+        std::chrono::milliseconds delay;
+        bool shownEarly;
+    };
+    for (const Case c : {Case{std::chrono::milliseconds(0), false},
+                         Case{kFirstPassPatience + std::chrono::milliseconds(300), true}}) {
+        RecordingHost slowHost;
+        auto slowTransport = std::make_shared<ScriptedTransport>();
+        slowTransport->setDelay(c.delay);
+        ProgramContext slowContext{slowHost, slowTransport};
+        slowContext.settingsFile = context.settingsFile;
+        storeLogin({"admin", "admin", "80", "127.0.0.1"});
+        startUp(slowContext);
+        slowHost.runDelayedCalls(true);  // a call still due after start-up must change nothing
+        const auto show = std::ranges::find(slowHost.events, "show");
+        const auto activate = std::ranges::find(slowHost.events, "activate");
+        EXPECT_EQ(show != slowHost.events.end(), c.shownEarly) << c.delay.count();
+        EXPECT_EQ(slowHost.shows, c.shownEarly ? 1 : 0);
+        if (c.shownEarly) {
+            EXPECT_LT(show, activate);
+            ASSERT_FALSE(slowHost.statusLines.empty());
+            EXPECT_EQ(slowHost.statusLines.front(),
+                      (std::pair{std::string(texts::kConnecting), kBlue}));
+        } else {
+            EXPECT_TRUE(slowHost.statusLines.empty());
+        }
+    }
 }
 
 TEST_F(LifeCycleTest, BlanksCountAsEntered) {
