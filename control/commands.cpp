@@ -8,6 +8,7 @@
 #include "control/command_texts.h"
 #include "core/router_request.h"
 #include "status/refresh.h"
+#include "status/status_line.h"
 #include "status/status_texts.h"
 
 namespace routerdesk {
@@ -54,9 +55,17 @@ std::string withoutLineFeeds(std::string text) {
     return text;
 }
 
+// The waiting message only for a command the router took; nothing is sent again, since the user
+// sees why and can click again.
 void sendCommand(ProgramContext& context, std::string_view target, std::string_view status) {
-    requestRouterPage(context, target);  // the router's answer tells nothing the refresh won't
-    context.host.showStatusLine(std::string(status), kMagenta);
+    const RouterReply reply = fetchRouterPage(context, target);
+    showCommandStatusLine(context, commandStatusLine(reply, status));
+}
+
+// The firmware stops broadcasting on any wireless save without the switch, so every save but the
+// broadcast toggle sends it as the window shows it.
+bool broadcastShown(Host& host) {
+    return host.fieldText(Field::broadcastStateBox) == texts::kBroadcastOn;
 }
 
 }  // namespace
@@ -118,7 +127,7 @@ void dial(ProgramContext& context) {
 
 void toggleSsidBroadcast(ProgramContext& context) {
     Host& host = context.host;
-    const bool broadcasting = host.fieldText(Field::broadcastStateBox) == texts::kBroadcastOn;
+    const bool broadcasting = broadcastShown(host);
     const std::string ssid = withoutLineFeeds(host.fieldText(Field::ssidBox));
     const std::string target =
         buildWirelessTarget(ssid, displayedWirelessSettings(host), true, !broadcasting);
@@ -131,7 +140,7 @@ void toggleWireless(ProgramContext& context) {
     const bool radioOn = host.fieldText(Field::wirelessStateBox) == texts::kWirelessOn;
     const std::string ssid = withoutLineFeeds(host.fieldText(Field::ssidBox));
     const std::string target =
-        buildWirelessTarget(ssid, displayedWirelessSettings(host), !radioOn, false);
+        buildWirelessTarget(ssid, displayedWirelessSettings(host), !radioOn, broadcastShown(host));
     sendCommand(context, target,
                 radioOn ? texts::kWirelessSwitchedOff : texts::kWirelessSwitchedOn);
 }
@@ -140,7 +149,7 @@ void renameSsid(ProgramContext& context) {
     Host& host = context.host;
     const std::string ssid = host.fieldText(Field::newSsidBox);
     const std::string target =
-        buildWirelessTarget(ssid, displayedWirelessSettings(host), true, false);
+        buildWirelessTarget(ssid, displayedWirelessSettings(host), true, broadcastShown(host));
     sendCommand(context, target, texts::kSsidRenamed);
 }
 

@@ -23,8 +23,22 @@ struct HttpRequest {
     std::string headers;  // extra header lines, each ending with CR LF, in sending order
 };
 
+// Why a request got no answer. The platforms' own error codes map onto these few, which is all
+// a user can act on.
+enum class TransportFailure {
+    none,        // a status line came back
+    refused,     // nothing listens there (or a firewall says so)
+    timedOut,    // no connection or no answer in time
+    reset,       // the connection broke before an answer came
+    notHttp,     // something answered, but not in HTTP
+    unresolved,  // the host name is unknown
+    badAddress,  // no host, or a port no connection can be made to
+    other,
+};
+
 struct HttpResponse {
-    bool received = false;  // a status line came back
+    bool received = false;                              // a status line came back
+    TransportFailure failure = TransportFailure::none;  // set whenever nothing was received
     int status = 0;
     std::string body;  // raw, as it came off the wire (transfer coding removed)
     std::string contentType;

@@ -3,11 +3,13 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "core/settings.h"
 #include "skin/theme.h"
 #include "status/outcome_texts.h"
 #include "status/refresh.h"
+#include "status/status_line.h"
 
 namespace routerdesk {
 
@@ -25,18 +27,26 @@ void startUp(ProgramContext& context) {
     // Started before the first pass, so the cycle runs on even if that pass waits long.
     host.setRefreshPeriod(kRefreshPeriodMs);
     host.dispatchPendingMessages();
-    // A router that does not answer holds the first pass for minutes, and a program with no
-    // window looks as if it never started: past a short wait the window shows anyway and says
-    // what it is waiting for. A router that answers at once still fills the fields first.
+
+    // A router that keeps the first pass waiting must not keep the window from the user, who
+    // would take the program for one that never started.
     auto firstPassDone = std::make_shared<bool>(false);
-    host.runAfter(kFirstPassPatience, [&host, firstPassDone] {
-        if (!*firstPassDone) {
-            host.showStatusLine(std::string(texts::kConnecting), kBlue);
-            host.showMainWindow();
+    auto shownEarly = std::make_shared<bool>(false);
+    host.runAfter(kEarlyShowDelay, [&context, firstPassDone, shownEarly] {
+        if (*firstPassDone) {
+            return;
         }
+        *shownEarly = true;
+        context.host.showMainWindow();
+        context.host.showStatusLine(std::string(texts::kConnecting), kBlue);
     });
+    const unsigned commandLines = context.commandStatusLines;
     refreshStatus(context);
     *firstPassDone = true;
+    // The status line keeps its first text after a good pass, unless "connecting" replaced it.
+    if (*shownEarly || context.lastPass.result != PassRecord::Result::reachable) {
+        showPassStatusLine(context, commandLines);
+    }
     host.activateMainWindow();
 }
 

@@ -8,12 +8,12 @@
 namespace routerdesk {
 
 inline constexpr int kExitOk = 0;
-// How long start-up keeps the main window hidden while the first pass waits for the router.
-inline constexpr std::chrono::milliseconds kFirstPassPatience{1000};
+// How long the first pass may keep the main window hidden.
+inline constexpr std::chrono::milliseconds kEarlyShowDelay{1000};
 
 // Runs while the main window exists but is hidden: the theme, the login (asking for it when
-// missing), the refresh timer and the first refresh pass. Ends the process when no account is
-// given.
+// missing), the refresh timer and the first refresh pass. Shows the main window early when that
+// pass is still waiting after kEarlyShowDelay. Ends the process when no account is given.
 void startUp(ProgramContext& context);
 
 // The main window may close: the refresh stops first.

@@ -1,8 +1,11 @@
 // The program's shared state, handed to every handler.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/host.h"
@@ -10,6 +13,21 @@
 #include "core/router_login.h"
 
 namespace routerdesk {
+
+using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+// What the last refresh pass learnt from the router's first page.
+struct PassRecord {
+    enum class Result {
+        reachable,     // the router answered and took the login
+        unreachable,   // no answer came
+        loginRefused,  // 401, or the router's login-failure page
+        noAuthority,   // the router refuses this computer altogether
+    };
+    Result result = Result::reachable;
+    TransportFailure failure = TransportFailure::none;  // why, when unreachable
+    std::optional<std::chrono::system_clock::time_point> lastGoodPass;
+};
 
 struct ProgramContext {
     ProgramContext(Host& windowHost, std::shared_ptr<HttpTransport> httpTransport)
@@ -22,6 +40,12 @@ struct ProgramContext {
     std::filesystem::path settingsFile;
     // Set while a refresh pass runs, so that timer ticks handled inside its waits do not nest.
     bool refreshUnderWay = false;
+    PassRecord lastPass;
+    // Counts the status lines the commands wrote, so that a pass can tell whether one came in
+    // while it waited for the router.
+    unsigned commandStatusLines = 0;
+    // The wall clock, as the status line shows it; tests set their own.
+    Clock now = [] { return std::chrono::system_clock::now(); };
 };
 
 }  // namespace routerdesk

@@ -111,11 +111,11 @@ std::string buildRequestHeaders(std::string_view headerLine, std::string_view ur
     return headers;
 }
 
-std::string routerGet(ProgramContext& context, const std::string& url,
-                      const std::string& headerLine) {
+RouterReply routerFetch(ProgramContext& context, const std::string& url,
+                        const std::string& headerLine) {
     RouterAddress address = splitRouterUrl(url);
     if (address.host.empty() || address.port > 0xFFFF) {
-        return {};
+        return {{}, RequestOutcome::failedWith(TransportFailure::badAddress)};
     }
     auto pending = std::make_shared<PendingRequest>();
     pending->request.url = url;
@@ -129,19 +129,34 @@ std::string routerGet(ProgramContext& context, const std::string& url,
         pending->done.markDone();
     });
     if (!started) {
-        return {};  // no thread could be started: the same as a request that failed
+        return {{}, RequestOutcome::failedWith(TransportFailure::other)};
     }
 
     if (!context.host.waitWhileDispatching(pending->done, kRequestTimeout)) {
-        return {};  // the worker's late result lands in `pending` and is dropped with it
+        // The worker's late result lands in `pending` and is dropped with it.
+        return {{}, RequestOutcome::failedWith(TransportFailure::timedOut)};
     }
-    return decodeResponseBody(std::move(pending->response));
+    HttpResponse& response = pending->response;
+    if (!response.received) {
+        return {{}, RequestOutcome::failedWith(response.failure)};
+    }
+    const int status = response.status;
+    return {decodeResponseBody(std::move(response)), RequestOutcome::answeredWith(status)};
+}
+
+std::string routerGet(ProgramContext& context, const std::string& url,
+                      const std::string& headerLine) {
+    return routerFetch(context, url, headerLine).body;
+}
+
+RouterReply fetchRouterPage(ProgramContext& context, std::string_view target) {
+    const std::string url = buildRouterUrl(context.login, target);
+    const std::string header = buildAuthorizationHeader(context.login);
+    return routerFetch(context, url, header);
 }
 
 std::string requestRouterPage(ProgramContext& context, std::string_view target) {
-    const std::string url = buildRouterUrl(context.login, target);
-    const std::string header = buildAuthorizationHeader(context.login);
-    return routerGet(context, url, header);
+    return fetchRouterPage(context, target).body;
 }
 
 }  // namespace routerdesk

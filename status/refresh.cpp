@@ -9,6 +9,7 @@
 #include "core/router_request.h"
 #include "core/text.h"
 #include "status/script_array.h"
+#include "status/status_line.h"
 #include "status/status_texts.h"
 
 namespace routerdesk {
@@ -129,12 +130,27 @@ void refreshStatus(ProgramContext& context) {
     const RefreshGuard guard(context.refreshUnderWay);
     Host& host = context.host;
 
-    std::string page = requestRouterPage(context, kStatusPage);
-    if (containsText(page, texts::kLoginFailed)) {
+    RouterReply first = fetchRouterPage(context, kStatusPage);
+    PassRecord& pass = context.lastPass;
+    if (refusesLogin(first)) {
+        pass.result = PassRecord::Result::loginRefused;
         host.setRefreshPeriod(0);
         host.showMessage(std::string(texts::kLoginFailedMessage));
         return;
     }
+    if (!first.outcome.answered) {
+        // Pages 2 and 3 would only wait out the same failure, up to twice as long again.
+        pass.result = PassRecord::Result::unreachable;
+        pass.failure = first.outcome.failure;
+        return;
+    }
+    if (refusesThisComputer(first.body)) {
+        pass.result = PassRecord::Result::noAuthority;
+    } else {
+        pass.result = PassRecord::Result::reachable;
+        pass.lastGoodPass = context.now();
+    }
+    std::string page = std::move(first.body);
     if (const Pieces lan = readSection(page, "var lanPara = new Array", 3); !lan.empty()) {
         showLanSection(host, lan);
     }
@@ -164,11 +180,14 @@ void refreshStatus(ProgramContext& context) {
 }
 
 void handleRefreshTick(ProgramContext& context) {
-    if (context.refreshUnderWay) {
+    // After a refused login the timer has stopped for good; a tick queued before that asks the
+    // router nothing more with the same login.
+    if (context.refreshUnderWay || context.lastPass.result == PassRecord::Result::loginRefused) {
         return;
     }
+    const unsigned commandLines = context.commandStatusLines;
     refreshStatus(context);
-    context.host.showStatusLine(std::string(texts::kRefreshNotice), kBlue);
+    showPassStatusLine(context, commandLines);
 }
 
 }  // namespace routerdesk

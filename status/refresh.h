@@ -24,10 +24,11 @@ struct CodeText {
 std::span<const CodeText> wirelessModeTexts();
 std::span<const CodeText> channelWidthTexts();
 
+// Records in context.lastPass how the router answered the first page.
 void refreshStatus(ProgramContext& context);
 
-// Runs a pass and shows the refresh notice, unless a pass is already under way: a tick handled
-// inside one of its waits is skipped rather than nested.
+// Runs a pass and shows how it went in the status line, unless a pass is already under way: a
+// tick handled inside one of its waits is skipped rather than nested.
 void handleRefreshTick(ProgramContext& context);
 
 }  // namespace routerdesk

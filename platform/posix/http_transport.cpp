@@ -132,6 +132,35 @@ std::string lastHeader(CURL* handle, const char* name) {
     return header->value;
 }
 
+TransportFailure failureOf(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+            return TransportFailure::refused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return TransportFailure::timedOut;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+            return TransportFailure::reset;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return TransportFailure::notHttp;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return TransportFailure::unresolved;
+        case CURLE_URL_MALFORMAT:
+            return TransportFailure::badAddress;
+        default:
+            return TransportFailure::other;
+    }
+}
+
+HttpResponse failed(TransportFailure why) {
+    HttpResponse response;
+    response.failure = why == TransportFailure::none ? TransportFailure::other : why;
+    return response;
+}
+
 class CurlTransport final : public HttpTransport {
   public:
     explicit CurlTransport(std::chrono::milliseconds timeout) : timeout_(timeout) {
@@ -142,7 +171,7 @@ class CurlTransport final : public HttpTransport {
     HttpResponse get(const HttpRequest& request) override {
         std::string url = routerUrl(request);
         if (url.empty()) {
-            return {};
+            return failed(TransportFailure::badAddress);
         }
         const Origin routerOrigin = originOf(url);
         bool rawTarget = true;
@@ -152,7 +181,7 @@ class CurlTransport final : public HttpTransport {
             std::string location;
             if (!fetch(url, rawTarget ? &request.target : nullptr, request.headers,
                        withAuthorization, timeout_, response, location)) {
-                return {};
+                return failed(response.failure);
             }
             if (location.empty() || response.status < 300 || response.status > 399) {
                 return response;
@@ -164,7 +193,7 @@ class CurlTransport final : public HttpTransport {
             rawTarget = false;
             withAuthorization = withAuthorization && originOf(url) == routerOrigin;
         }
-        return {};  // a redirect loop
+        return failed(TransportFailure::other);  // a redirect loop
     }
 
   private:
@@ -174,6 +203,7 @@ class CurlTransport final : public HttpTransport {
                       std::string& location) {
         CurlHandle handle(curl_easy_init());
         if (!handle) {
+            response.failure = TransportFailure::other;
             return false;
         }
         CURL* h = handle.get();
@@ -194,11 +224,13 @@ class CurlTransport final : public HttpTransport {
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &appendBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
-        curl_easy_perform(h);  // a transfer cut short still leaves its status and body
+        // A transfer cut short still leaves its status and body.
+        const CURLcode result = curl_easy_perform(h);
 
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         if (status <= 0) {
+            response.failure = failureOf(result);
             return false;
         }
         response.received = true;

@@ -176,6 +176,33 @@ void readBody(HINTERNET request, ULONGLONG deadline, std::string& body) {
     }
 }
 
+TransportFailure failureOf(DWORD error) {
+    switch (error) {
+        case ERROR_INTERNET_CANNOT_CONNECT:
+            return TransportFailure::refused;
+        case ERROR_INTERNET_TIMEOUT:
+            return TransportFailure::timedOut;
+        case ERROR_INTERNET_CONNECTION_RESET:
+        case ERROR_INTERNET_CONNECTION_ABORTED:
+            return TransportFailure::reset;
+        case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+            return TransportFailure::notHttp;
+        case ERROR_INTERNET_NAME_NOT_RESOLVED:
+            return TransportFailure::unresolved;
+        case ERROR_INTERNET_INVALID_URL:
+        case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
+            return TransportFailure::badAddress;
+        default:
+            return TransportFailure::other;
+    }
+}
+
+HttpResponse failed(TransportFailure why) {
+    HttpResponse response;
+    response.failure = why == TransportFailure::none ? TransportFailure::other : why;
+    return response;
+}
+
 class WinInetTransport final : public HttpTransport {
   public:
     explicit WinInetTransport(std::chrono::milliseconds timeout)
@@ -194,7 +221,7 @@ class WinInetTransport final : public HttpTransport {
 
     HttpResponse get(const HttpRequest& request) override {
         if (!session_) {
-            return {};
+            return failed(TransportFailure::other);
         }
         Address address{false, request.host, request.port, request.target};
         const Address router = address;
@@ -204,7 +231,7 @@ class WinInetTransport final : public HttpTransport {
             std::string location;
             if (!fetch(address, headerBlock(request.headers, withAuthorization), response,
                        location)) {
-                return {};
+                return failed(response.failure);
             }
             if (location.empty() || response.status < 300 || response.status > 399) {
                 return response;
@@ -216,7 +243,7 @@ class WinInetTransport final : public HttpTransport {
             withAuthorization = withAuthorization && next.sameOrigin(router);
             address = std::move(next);
         }
-        return {};  // a redirect loop
+        return failed(TransportFailure::other);  // a redirect loop
     }
 
   private:
@@ -227,6 +254,7 @@ class WinInetTransport final : public HttpTransport {
                                                          address.port, nullptr, nullptr,
                                                          INTERNET_SERVICE_HTTP, 0, 0));
         if (!connection) {
+            response.failure = failureOf(GetLastError());
             return false;
         }
         // Straight to the router every time: no cache read or written, no cookies, no
@@ -241,11 +269,16 @@ class WinInetTransport final : public HttpTransport {
                                                       address.target.c_str(), "HTTP/1.1", nullptr,
                                                       nullptr, flags, 0));
         if (!request) {
+            response.failure = failureOf(GetLastError());
             return false;
         }
-        if (headers.size() > 0xFFFFFF ||
-            !HttpSendRequestA(request.get(), headers.empty() ? nullptr : headers.c_str(),
+        if (headers.size() > 0xFFFFFF) {
+            response.failure = TransportFailure::other;
+            return false;
+        }
+        if (!HttpSendRequestA(request.get(), headers.empty() ? nullptr : headers.c_str(),
                               static_cast<DWORD>(headers.size()), nullptr, 0)) {
+            response.failure = failureOf(GetLastError());
             return false;
         }
         DWORD status = 0;
@@ -254,6 +287,7 @@ class WinInetTransport final : public HttpTransport {
         if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
                             &size, &index) ||
             status == 0) {
+            response.failure = TransportFailure::notHttp;
             return false;
         }
         response.received = true;

@@ -16,7 +16,12 @@ HttpResponse ScriptedTransport::get(const HttpRequest& request) {
     pauseFor(delay);
     std::lock_guard lock(mutex_);
     const auto it = answers_.find(request.target);
-    return it == answers_.end() ? HttpResponse{} : it->second;
+    if (it == answers_.end()) {
+        HttpResponse refused;
+        refused.failure = TransportFailure::refused;
+        return refused;
+    }
+    return it->second;
 }
 
 void ScriptedTransport::answer(const std::string& target, std::string body, int status) {
@@ -31,6 +36,12 @@ void ScriptedTransport::answer(const std::string& target, std::string body, int 
 void ScriptedTransport::answer(const std::string& target, HttpResponse response) {
     std::lock_guard lock(mutex_);
     answers_[target] = std::move(response);
+}
+
+void ScriptedTransport::fail(const std::string& target, TransportFailure why) {
+    HttpResponse response;
+    response.failure = why;
+    answer(target, std::move(response));
 }
 
 void ScriptedTransport::setDelay(std::chrono::milliseconds delay) {

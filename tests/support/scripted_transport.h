@@ -16,9 +16,11 @@ class ScriptedTransport : public HttpTransport {
   public:
     HttpResponse get(const HttpRequest& request) override;
 
-    // The answer for a request target; targets without one fail as an unreachable router does.
+    // The answer for a request target; targets without one fail as a refused connection does.
     void answer(const std::string& target, std::string body, int status = 200);
     void answer(const std::string& target, HttpResponse response);
+    // No answer for the target, for this reason.
+    void fail(const std::string& target, TransportFailure why);
 
     // Every request waits this long before it is answered.
     void setDelay(std::chrono::milliseconds delay);

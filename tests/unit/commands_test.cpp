@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "control/command_texts.h"
+#include "status/outcome_texts.h"
+#include "status/refresh.h"
 #include "status/status_texts.h"
 #include "tests/support/case_name.h"
 #include "tests/support/recording_host.h"
@@ -39,6 +41,7 @@ class CommandTest : public ::testing::TestWithParam<CommandCase> {
 TEST_P(CommandTest, SendsItsTargetThenShowsItsStatusInMagenta) {
     const CommandCase& c = GetParam();
     host.texts = c.shown;
+    transport->answer(c.target, "");
     c.command(context);
     ASSERT_EQ(transport->targets(), std::vector<std::string>{c.target});
     EXPECT_TRUE(transport->requests()[0].headers.starts_with("Authorization:YWRtaW46YWRtaW4=\r\n"));
@@ -87,12 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     wireless("", kDefaults, "&ap=1"),
                     texts::kWirelessSwitchedOn},
-        CommandCase{"rename",
+        // Every wireless save but the broadcast toggle keeps broadcasting as it is shown: the
+        // firmware stops broadcasting on a save without the switch.
+        CommandCase{
+            "rename",
+            renameSsid,
+            {{Field::newSsidBox, "a&b=c#d+e%f g\r\n\xC1\xAC*-._"},
+             {Field::broadcastStateBox, std::string(texts::kBroadcastOn)}},
+            wireless("a%26b%3Dc%23d%2Be%25f+g%0D%0A%C1%AC*-._", kDefaults, "&ap=1&broadcast=2"),
+            texts::kSsidRenamed},
+        CommandCase{"rename_hidden_network",
                     renameSsid,
-                    {{Field::newSsidBox, "a&b=c#d+e%f g\r\n\xC1\xAC*-._"},
-                     {Field::broadcastStateBox, std::string(texts::kBroadcastOn)}},
-                    wireless("a%26b%3Dc%23d%2Be%25f+g%0D%0A%C1%AC*-._", kDefaults, "&ap=1"),
+                    {{Field::newSsidBox, "x"},
+                     {Field::broadcastStateBox, std::string(texts::kBroadcastOff)}},
+                    wireless("x", kDefaults, "&ap=1"),
                     texts::kSsidRenamed},
+        CommandCase{"wireless_off_keeps_broadcasting",
+                    toggleWireless,
+                    {{Field::wirelessStateBox, std::string(texts::kWirelessOn)},
+                     {Field::broadcastStateBox, std::string(texts::kBroadcastOn)}},
+                    wireless("", kDefaults, "&broadcast=2"),
+                    texts::kWirelessSwitchedOff},
+        CommandCase{"wireless_on_keeps_broadcasting",
+                    toggleWireless,
+                    {{Field::wirelessStateBox, std::string(texts::kWirelessOff)},
+                     {Field::broadcastStateBox, std::string(texts::kBroadcastOn)}},
+                    wireless("", kDefaults, "&ap=1&broadcast=2"),
+                    texts::kWirelessSwitchedOn},
         CommandCase{
             "rename_empty", renameSsid, {}, wireless("", kDefaults, "&ap=1"), texts::kSsidRenamed},
         // The settings the router has are sent back as they were shown, not reset.
@@ -119,7 +143,83 @@ INSTANTIATE_TEST_SUITE_P(
                     texts::kWirelessSwitchedOn}),
     testing::CaseName());
 
-TEST(CommandFailureTest, FailedRequestStillShowsStatusAfterTheWait) {
+// What the router did with a command decides the status line: the waiting message only when it
+// took it.
+struct OutcomeCase {
+    const char* name;
+    HttpResponse answer;
+    std::string line;
+    Color color;
+};
+
+HttpResponse answered(int status, std::string body) {
+    HttpResponse response;
+    response.received = true;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
+HttpResponse failedWith(TransportFailure why) {
+    HttpResponse response;
+    response.failure = why;
+    return response;
+}
+
+std::string notDelivered(std::string_view reason) {
+    return std::string(texts::kCommandNotDeliveredOpen) + std::string(reason) +
+           std::string(texts::kClose);
+}
+
+class CommandOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(CommandOutcomeTest, StatusLineTellsWhatTheRouterDid) {
+    const OutcomeCase& c = GetParam();
+    RecordingHost host;
+    auto transport = std::make_shared<ScriptedTransport>();
+    ProgramContext context{host, transport};
+    context.login = {"a", "b", "80", "10.0.0.1"};
+    transport->answer(std::string(kHangUpTarget), c.answer);
+    host.refreshPeriod = kRefreshPeriodMs;
+
+    hangUp(context);
+
+    ASSERT_EQ(host.statusLines.size(), 1u);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(c.line, c.color));
+    EXPECT_EQ(transport->targets().size(), 1u);  // nothing is sent again
+    EXPECT_EQ(host.refreshPeriod, kRefreshPeriodMs);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandOutcomeTest,
+    ::testing::Values(
+        OutcomeCase{"ok", answered(200, "<html></html>"), std::string(texts::kHungUp), kMagenta},
+        OutcomeCase{"no_content", answered(204, ""), std::string(texts::kHungUp), kMagenta},
+        OutcomeCase{"login_refused_401", answered(401, "<HTML><BODY>401 Login Incorrect"),
+                    std::string(texts::kCommandLoginRefused), kRed},
+        OutcomeCase{"login_failed_page", answered(200, "\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC"),
+                    std::string(texts::kCommandLoginRefused), kRed},
+        OutcomeCase{
+            "no_authority",
+            answered(200, "<hr><h1><B>You have no authority to access this router!</B></h1><hr>"),
+            std::string(texts::kCommandNoAuthority), kRed},
+        OutcomeCase{"server_error", answered(500, "oops"),
+                    std::string(texts::kCommandNotDoneOpen) + "500" + std::string(texts::kClose),
+                    kRed},
+        OutcomeCase{"refused", failedWith(TransportFailure::refused),
+                    notDelivered(texts::kReasonRefused), kRed},
+        OutcomeCase{"timed_out", failedWith(TransportFailure::timedOut),
+                    notDelivered(texts::kReasonTimedOut), kRed},
+        OutcomeCase{"reset", failedWith(TransportFailure::reset), notDelivered(texts::kReasonReset),
+                    kRed},
+        OutcomeCase{"not_http", failedWith(TransportFailure::notHttp),
+                    notDelivered(texts::kReasonNotHttp), kRed},
+        OutcomeCase{"unknown_reason", failedWith(TransportFailure::none),
+                    notDelivered(texts::kReasonOther), kRed}),
+    testing::CaseName());
+
+TEST(CommandFailureTest, FailedRequestShowsWhyAfterTheWait) {
     RecordingHost host;
     auto transport = std::make_shared<ScriptedTransport>();  // answers nothing
     ProgramContext context{host, transport};
@@ -134,7 +234,18 @@ TEST(CommandFailureTest, FailedRequestStillShowsStatusAfterTheWait) {
     dial(context);
     EXPECT_GT(dispatchesBeforeStatus, 0);  // the wait came first
     ASSERT_EQ(host.statusLines.size(), 1u);
-    EXPECT_EQ(host.statusLines[0].first, texts::kDialling);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(notDelivered(texts::kReasonRefused), kRed));
+}
+
+TEST(CommandFailureTest, BadAddressIsNotDeliveredWithoutARequest) {
+    RecordingHost host;
+    auto transport = std::make_shared<ScriptedTransport>();
+    ProgramContext context{host, transport};
+    context.login = {"a", "b", "80", ""};  // no management IP
+    dial(context);
+    EXPECT_TRUE(transport->requests().empty());
+    ASSERT_EQ(host.statusLines.size(), 1u);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(notDelivered(texts::kReasonBadAddress), kRed));
 }
 
 TEST(EncodeFormValueTest, EveryByteClass) {

@@ -9,6 +9,8 @@
 #include "skin/theme.h"
 #include "status/outcome_texts.h"
 #include "status/refresh.h"
+#include "status/status_texts.h"
+#include "tests/support/case_name.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/scripted_transport.h"
 #include "tests/support/temp_folder.h"
@@ -39,6 +41,12 @@ class LifeCycleTest : public ::testing::Test {
         return std::nullopt;
     }
 
+    void answerEveryPage() {
+        for (std::string_view page : {kStatusPage, kWlanNetworkPage, kWlanStationPage}) {
+            transport->answer(std::string(page), "");
+        }
+    }
+
     testing::TempFolder folder;
     std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
     RecordingHost host;
@@ -55,44 +63,69 @@ TEST_F(LifeCycleTest, FirstRunClosedLoginWindowEndsSilentlyWithZero) {
 
 TEST_F(LifeCycleTest, StoredLoginStartsTimerBeforeFirstPassThenActivates) {
     storeLogin({"admin", "admin", "8080", "10.0.0.1"});
+    answerEveryPage();
     EXPECT_EQ(runStartUp(), std::nullopt);
     EXPECT_EQ(host.events, (Events{"theme", "dispatch", "period 3000", "dispatch", "run after 1000",
                                    "dispatch", "dispatch", "activate"}));
     EXPECT_EQ(context.login, (RouterLogin{"admin", "admin", "8080", "10.0.0.1"}));
     EXPECT_EQ(transport->targets().size(), 3u);
     EXPECT_TRUE(host.statusLines.empty());  // the initial text stays until the first tick
+
+    host.runDelayedCalls(true);  // the early show falls due after a pass that answered at once
+    EXPECT_EQ(host.shows, 0);
+    EXPECT_TRUE(host.statusLines.empty());
 }
 
-// The window shows early only for a router that keeps the first pass waiting; then it says why
-// the fields are empty. A router that answers at once fills them before anybody sees the window.
-TEST_F(LifeCycleTest, MainWindowShowsDuringTheFirstPassOnlyWhenTheRouterIsSlow) {
-    struct Case {
-        std::chrono::milliseconds delay;
-        bool shownEarly;
-    };
-    for (const Case c : {Case{std::chrono::milliseconds(0), false},
-                         Case{kFirstPassPatience + std::chrono::milliseconds(300), true}}) {
-        RecordingHost slowHost;
-        auto slowTransport = std::make_shared<ScriptedTransport>();
-        slowTransport->setDelay(c.delay);
-        ProgramContext slowContext{slowHost, slowTransport};
-        slowContext.settingsFile = context.settingsFile;
-        storeLogin({"admin", "admin", "80", "127.0.0.1"});
-        startUp(slowContext);
-        slowHost.runDelayedCalls(true);  // a call still due after start-up must change nothing
-        const auto show = std::ranges::find(slowHost.events, "show");
-        const auto activate = std::ranges::find(slowHost.events, "activate");
-        EXPECT_EQ(show != slowHost.events.end(), c.shownEarly) << c.delay.count();
-        EXPECT_EQ(slowHost.shows, c.shownEarly ? 1 : 0);
-        if (c.shownEarly) {
-            EXPECT_LT(show, activate);
-            ASSERT_FALSE(slowHost.statusLines.empty());
-            EXPECT_EQ(slowHost.statusLines.front(),
-                      (std::pair{std::string(texts::kConnecting), kBlue}));
-        } else {
-            EXPECT_TRUE(slowHost.statusLines.empty());
-        }
+// A first pass still waiting when the early show falls due: the window appears with the
+// "connecting" line, and the end of the pass replaces that line with how it went.
+struct SlowStartCase {
+    const char* name;
+    bool routerAnswers;
+    std::string lineAfterPass;
+    Color colorAfterPass;
+};
+
+class SlowStartTest : public LifeCycleTest, public ::testing::WithParamInterface<SlowStartCase> {};
+
+TEST_P(SlowStartTest, ShowsTheWindowWhileThePassWaits) {
+    const SlowStartCase& c = GetParam();
+    storeLogin({"admin", "admin", "80", "10.0.0.1"});
+    if (c.routerAnswers) {
+        answerEveryPage();
     }
+    transport->setDelay(std::chrono::milliseconds(20));
+    host.onDispatch = [&] { host.runDelayedCalls(true); };  // as if a second had gone by
+    EXPECT_EQ(runStartUp(), std::nullopt);
+
+    EXPECT_EQ(host.shows, 1);
+    ASSERT_EQ(host.statusLines.size(), 2u);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(std::string(texts::kConnecting), kBlue));
+    EXPECT_EQ(host.statusLines[1], std::make_pair(c.lineAfterPass, c.colorAfterPass));
+    const auto show = std::find(host.events.begin(), host.events.end(), "show");
+    const auto activate = std::find(host.events.begin(), host.events.end(), "activate");
+    EXPECT_LT(show, activate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SlowStartTest,
+                         ::testing::Values(SlowStartCase{"router_answers_late", true,
+                                                         std::string(texts::kRefreshNotice), kBlue},
+                                           SlowStartCase{
+                                               "router_never_answers", false,
+                                               std::string(texts::kUnreachableOpen) +
+                                                   std::string(texts::kReasonRefused) +
+                                                   std::string(texts::kUnreachableNoGoodPass),
+                                               kRed}),
+                         testing::CaseName());
+
+TEST_F(LifeCycleTest, RefusedLoginAtStartStopsTheTimerAndSaysSo) {
+    storeLogin({"admin", "wrong", "80", "10.0.0.1"});
+    transport->answer(std::string(kStatusPage), "Login Incorrect", 401);
+    EXPECT_EQ(runStartUp(), std::nullopt);
+    EXPECT_EQ(host.refreshPeriod, 0u);
+    EXPECT_EQ(host.messages.size(), 1u);
+    ASSERT_EQ(host.statusLines.size(), 1u);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(std::string(texts::kLoginRefusedStatus), kRed));
+    EXPECT_EQ(host.activations, 1);
 }
 
 TEST_F(LifeCycleTest, BlanksCountAsEntered) {

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "control/command_texts.h"
+#include "control/commands.h"
+#include "status/outcome_texts.h"
 #include "status/status_texts.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/scripted_transport.h"
@@ -150,14 +157,15 @@ TEST_F(RefreshTest, LoginFailureStopsTimerWithOneMessageAndWritesNothing) {
     EXPECT_TRUE(host.writes.empty());
     EXPECT_EQ(transport->targets().size(), 1u);
     ASSERT_EQ(host.statusLines.size(), 1u);
-    EXPECT_EQ(host.statusLines[0], std::make_pair(std::string(texts::kRefreshNotice), kBlue));
+    EXPECT_EQ(host.statusLines[0], std::make_pair(std::string(texts::kLoginRefusedStatus), kRed));
 }
 
 TEST_F(RefreshTest, FailedPagesLeaveFieldsAndLabelAsTheyWere) {
     host.texts[Field::lanIpBox] = "old";
     host.texts[Field::stationCountLabel] = "caption";
+    transport->answer(std::string(kStatusPage), "");
     transport->answer(std::string(kWlanNetworkPage), networkPage(0));
-    refreshStatus(context);  // pages 1 and 3 fail
+    refreshStatus(context);  // page 1 empty, page 3 fails
     EXPECT_EQ(text(Field::lanIpBox), "old");
     EXPECT_EQ(text(Field::stationCountLabel), "caption");
     EXPECT_EQ(text(Field::broadcastStateBox), texts::kBroadcastOff);
@@ -300,6 +308,165 @@ TEST_F(RefreshTest, TickDuringPendingPassIsSkipped) {
     host.onDispatch = nullptr;
     handleRefreshTick(context);  // the next tick after the pass runs normally
     EXPECT_EQ(transport->targets().size(), 6u);
+}
+
+// The router's body of a whole HTTP answer stored in the fixtures.
+std::string fixtureBody(const std::string& name) {
+    std::ifstream file(std::string(ROUTERDESK_FIXTURES_DIR) + "/real-router/" + name,
+                       std::ios::binary);
+    const std::string answer((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+HttpResponse answered(int status, std::string body) {
+    HttpResponse response;
+    response.received = true;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
+HttpResponse failedWith(TransportFailure why) {
+    HttpResponse response;
+    response.failure = why;
+    return response;
+}
+
+std::string unreachable(std::string_view reason, std::string_view since) {
+    std::string line = std::string(texts::kUnreachableOpen) + std::string(reason);
+    if (since.empty()) {
+        return line + std::string(texts::kUnreachableNoGoodPass);
+    }
+    return line + std::string(texts::kUnreachableLastGoodPass) + std::string(since);
+}
+
+// A local wall-clock time of today, so that the status line's HH:MM:SS is known in any zone.
+std::chrono::system_clock::time_point localTime(int hour, int minute, int second) {
+    std::time_t now = std::time(nullptr);
+    std::tm local = *std::localtime(&now);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+// How the router answered page 1 decides the status line, the timer and what else is asked.
+struct PassCase {
+    const char* name;
+    HttpResponse page;  // every page gets this answer
+    std::string line;
+    Color color;
+    bool timerRuns;
+    bool loginMessage;
+    std::size_t requests;
+    std::string_view bodyHolds = {};  // shows that a fixture's answer was read
+};
+
+class PassOutcomeTest : public RefreshTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(PassOutcomeTest, StatusLineTimerAndFields) {
+    const PassCase& c = GetParam();
+    ASSERT_NE(c.page.body.find(c.bodyHolds), std::string::npos);
+    for (std::string_view page : {kStatusPage, kWlanNetworkPage, kWlanStationPage}) {
+        transport->answer(std::string(page), c.page);
+    }
+    host.refreshPeriod = kRefreshPeriodMs;
+    host.texts[Field::ssidBox] = "kept";
+
+    handleRefreshTick(context);
+
+    ASSERT_EQ(host.statusLines.size(), 1u);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(c.line, c.color));
+    EXPECT_EQ(host.refreshPeriod, c.timerRuns ? kRefreshPeriodMs : 0u);
+    EXPECT_EQ(host.messages.size(), c.loginMessage ? 1u : 0u);
+    EXPECT_EQ(transport->targets().size(), c.requests);
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_EQ(text(Field::ssidBox), "kept");
+}
+
+const std::string kLoginRefused(texts::kLoginRefusedStatus);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PassOutcomeTest,
+    ::testing::Values(
+        PassCase{"real_401_page",
+                 answered(401, fixtureBody("wr740n-v4-en/401_wrong_password.http")), kLoginRefused,
+                 kRed, false, true, 1, "Login Incorrect"},
+        PassCase{"401_any_body", answered(401, ""), kLoginRefused, kRed, false, true, 1},
+        PassCase{"login_failed_text_in_200",
+                 answered(200, "<p>\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC</p>"), kLoginRefused, kRed,
+                 false, true, 1},
+        PassCase{
+            "no_authority",
+            answered(200, "<hr><h1><B>You have no authority to access this router!</B></h1><hr>"),
+            std::string(texts::kNoAuthorityStatus), kRed, true, false, 3},
+        PassCase{"error_status_is_still_an_answer", answered(501, "Not Implemented"),
+                 std::string(texts::kRefreshNotice), kBlue, true, false, 3},
+        PassCase{"refused", failedWith(TransportFailure::refused),
+                 unreachable(texts::kReasonRefused, ""), kRed, true, false, 1},
+        PassCase{"timed_out", failedWith(TransportFailure::timedOut),
+                 unreachable(texts::kReasonTimedOut, ""), kRed, true, false, 1},
+        PassCase{"reset", failedWith(TransportFailure::reset), unreachable(texts::kReasonReset, ""),
+                 kRed, true, false, 1},
+        PassCase{"garbage", failedWith(TransportFailure::notHttp),
+                 unreachable(texts::kReasonNotHttp, ""), kRed, true, false, 1},
+        PassCase{"unresolved", failedWith(TransportFailure::unresolved),
+                 unreachable(texts::kReasonUnresolved, ""), kRed, true, false, 1}),
+    testing::CaseName());
+
+TEST_F(RefreshTest, RouterGoingAwayKeepsFieldsAndNamesTheLastGoodPass) {
+    context.now = [] { return localTime(14, 3, 22); };
+    serveDefault();
+    handleRefreshTick(context);
+    const std::string ssid = text(Field::ssidBox);
+    ASSERT_FALSE(ssid.empty());
+
+    context.now = [] { return localTime(14, 3, 25); };  // no good pass at this time
+    transport->fail(std::string(kStatusPage), TransportFailure::timedOut);
+    handleRefreshTick(context);
+    EXPECT_EQ(host.statusLines.back(),
+              std::make_pair(unreachable(texts::kReasonTimedOut, "14:03:22"), kRed));
+    EXPECT_EQ(text(Field::ssidBox), ssid);
+    EXPECT_EQ(transport->targets().size(), 4u);  // pages 2 and 3 not asked after no answer
+
+    serveDefault();
+    handleRefreshTick(context);
+    EXPECT_EQ(host.statusLines.back(), std::make_pair(std::string(texts::kRefreshNotice), kBlue));
+}
+
+TEST_F(RefreshTest, TickAfterRefusedLoginSendsNothing) {
+    transport->answer(std::string(kStatusPage), answered(401, ""));
+    host.refreshPeriod = kRefreshPeriodMs;
+    handleRefreshTick(context);
+    ASSERT_EQ(host.refreshPeriod, 0u);
+    const std::size_t sent = transport->requests().size();
+
+    handleRefreshTick(context);  // a tick already queued when the timer stopped
+    EXPECT_EQ(transport->requests().size(), sent);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.statusLines.back(), std::make_pair(kLoginRefused, kRed));
+}
+
+TEST_F(RefreshTest, CommandDuringPassKeepsItsLineUntilTheNextTick) {
+    serveDefault();
+    transport->answer(std::string(kHangUpTarget), "");
+    transport->setDelay(std::chrono::milliseconds(20));
+    bool clicked = false;
+    host.onDispatch = [&] {
+        if (!clicked) {
+            clicked = true;
+            hangUp(context);  // a click handled while the pass waits
+        }
+    };
+    handleRefreshTick(context);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(host.statusLines.back(), std::make_pair(std::string(texts::kHungUp), kMagenta));
+
+    host.onDispatch = nullptr;
+    handleRefreshTick(context);
+    EXPECT_EQ(host.statusLines.back(), std::make_pair(std::string(texts::kRefreshNotice), kBlue));
 }
 
 }  // namespace
