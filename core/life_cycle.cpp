@@ -33,12 +33,15 @@ void startUp(ProgramContext& context) {
     auto firstPassDone = std::make_shared<bool>(false);
     auto shownEarly = std::make_shared<bool>(false);
     host.runAfter(kEarlyShowDelay, [&context, firstPassDone, shownEarly] {
-        if (*firstPassDone) {
+        // A refused login has its message up inside the pass: the user reads that, not a window
+        // that claims the router is still being asked.
+        if (*firstPassDone || context.lastPass.result == PassRecord::Result::loginRefused) {
             return;
         }
         *shownEarly = true;
-        context.host.showMainWindow();
+        // The line first, so that the window's first picture already says why it is empty.
         context.host.showStatusLine(std::string(texts::kConnecting), kBlue);
+        context.host.showMainWindow();
     });
     const unsigned commandLines = context.commandStatusLines;
     refreshStatus(context);

@@ -34,6 +34,9 @@ void RecordingHost::setRefreshPeriod(unsigned milliseconds) {
 void RecordingHost::showMessage(const std::string& text) {
     messages.push_back(text);
     events.push_back("message");
+    if (whileMessageShows) {
+        whileMessageShows();
+    }
 }
 
 void RecordingHost::dispatchPendingMessages() {

@@ -40,6 +40,8 @@ class RecordingHost : public Host {
 
     // The messages "arriving" during waits and yields: called on every dispatch.
     std::function<void()> onDispatch;
+    // What happens in a message box's own loop while the user reads it.
+    std::function<void()> whileMessageShows;
     // How often a wait dispatches while its job runs (only with onDispatch set).
     std::chrono::milliseconds messageInterval{5};
 

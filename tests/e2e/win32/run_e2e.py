@@ -415,17 +415,17 @@ def first_run(s, c):
     s.screenshot("main-window", "main")
 
     # Each command, its waiting message, the target the router must receive, and what a later
-    # tick shows. Switching the radio sends the broadcast switch off with it, so the broadcast
-    # command that follows switches both on again.
+    # tick shows. Switching the radio off keeps the broadcast as shown; the broadcast command
+    # that follows switches the radio on again and the broadcast off.
     commands = [
         ("hangUpButton", "网络已断开 等待刷新...", "/userRpm/StatusRpm.htm?Disconnect=%B6%CF%20%CF%DF&wan=1",
          {"wanLinkBox": "无线路由没有联网 请拨号"}),
         ("dialButton", "拨号中 等待刷新...", "/userRpm/StatusRpm.htm?Connect=%C1%AC%20%BD%D3&wan=1",
          {"wanLinkBox": "无线路由 于 宽度通讯正常"}),
         ("wirelessButton", "无线网络已关闭 等待刷新...", "/userRpm/WlanNetworkRpm.htm?ssid1=TP-LINK_%BF%CD%CC%FC&",
-         {"wirelessStateBox": "关闭状态", "broadcastStateBox": "无线网络信号不可被发现"}),
-        ("broadcastButton", "SSID广播已开启 等待刷新...", "/userRpm/WlanNetworkRpm.htm?ssid1=TP-LINK_%BF%CD%CC%FC&",
-         {"broadcastStateBox": "无线网络信号可被发现", "wirelessStateBox": "开启状态"}),
+         {"wirelessStateBox": "关闭状态", "broadcastStateBox": "无线网络信号可被发现"}),
+        ("broadcastButton", "SSID广播已关闭 等待刷新...", "/userRpm/WlanNetworkRpm.htm?ssid1=TP-LINK_%BF%CD%CC%FC&",
+         {"broadcastStateBox": "无线网络信号不可被发现", "wirelessStateBox": "开启状态"}),
         ("renameSsidButton", "SSID号修改完毕 等待刷新...",
          "/userRpm/WlanNetworkRpm.htm?ssid1=RouterDesk_%CA%E9%B7%BF&", {"ssidBox": "\n" + NEW_SSID}),
     ]
