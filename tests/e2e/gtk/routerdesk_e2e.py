@@ -362,6 +362,7 @@ def test_silent_router_at_start(checks, args, _):
         shown = time.monotonic() - start
         checks.true(f"silent router: the window shows within 2 s ({shown:.1f} s)", shown < 2)
         checks.equal("silent router: status line", status_line(program, main), CONNECTING)
+        screenshot(args.out, "main-window-connecting.png")
         checks.true("silent router: the first page was asked for",
                     router.targets_containing("StatusRpm"))
         program.close(main)
