@@ -32,16 +32,14 @@ void startUp(ProgramContext& context) {
     // would take the program for one that never started.
     auto firstPassDone = std::make_shared<bool>(false);
     auto shownEarly = std::make_shared<bool>(false);
+    // Not behind the refused login's message either: that message comes before the window.
     host.runAfter(kEarlyShowDelay, [&context, firstPassDone, shownEarly] {
-        // A refused login has its message up inside the pass: the user reads that, not a window
-        // that claims the router is still being asked.
         if (*firstPassDone || context.lastPass.result == PassRecord::Result::loginRefused) {
             return;
         }
         *shownEarly = true;
-        // The line first, so that the window's first picture already says why it is empty.
-        context.host.showStatusLine(std::string(texts::kConnecting), kBlue);
         context.host.showMainWindow();
+        context.host.showStatusLine(std::string(texts::kConnecting), kBlue);
     });
     const unsigned commandLines = context.commandStatusLines;
     refreshStatus(context);

@@ -3,8 +3,6 @@
 // the last good pass showed.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -13,12 +11,16 @@
 
 #include "control/commands.h"
 #include "core/gbk.h"
+#include "control/command_texts.h"
+#include "status/outcome_texts.h"
 #include "status/refresh.h"
+#include "status/status_line.h"
 #include "status/status_texts.h"
 #include "tests/integration/loopback_listener.h"
 #include "tests/support/case_name.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/recording_host.h"
+#include "tools/router-sim/compress.h"
 #include "tools/router-sim/router_pages.h"
 #include "tools/router-sim/simulated_router.h"
 
@@ -83,27 +85,8 @@ std::string spliceBeforeArrays(std::string page, const std::string& bytes) {
 
 // 256 MiB of one letter, a quarter of a megabyte on the wire.
 const std::string& gzipBomb() {
-    static const std::string bomb = [] {
-        z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9,
-                     Z_DEFAULT_STRATEGY);
-        const std::string block(kMiB, 'x');
-        std::string out;
-        std::string buffer(64 * 1024, '\0');
-        for (int i = 0; i < 256; ++i) {
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
-            stream.avail_in = static_cast<uInt>(block.size());
-            const int flush = i == 255 ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-                stream.avail_out = static_cast<uInt>(buffer.size());
-                deflate(&stream, flush);
-                out.append(buffer.data(), buffer.size() - stream.avail_out);
-            } while (stream.avail_out == 0);
-        }
-        deflateEnd(&stream);
-        return out;
-    }();
+    static const std::string bomb =
+        sim::compressRepeated(std::string(kMiB, 'x'), 256, sim::ZlibWrapper::gzip);
     return bomb;
 }
 
@@ -138,6 +121,16 @@ void sendRepeated(ListenerConnection& c, const std::string& head, const std::str
 struct Seen {
     std::vector<std::string> requests;
     int hangUps = 0;  // connections the client gave up on before the router was done
+    std::size_t requestsSent = kRequests;  // by the pass and the command
+};
+
+// How the pass and the command after it end, as the status line tells it.
+enum class Verdict {
+    answered,      // the blue notice, then the command's waiting message
+    noAnswer,      // red: unreachable after the pass, not delivered after the command
+    loginRefused,  // red, the timer stops and the message box comes once
+    noAuthority,   // red: the router refuses this computer
+    errorStatus,   // the pass counts as answered; the command was not carried out
 };
 
 using Conversation =
@@ -151,7 +144,15 @@ struct FaultCase {
     Conversation converse = {};
     bool nobody = false;
     std::function<void(const Seen&)> check = {};  // what this case must show beyond the common
+    Verdict verdict = Verdict::answered;
+    TransportFailure reason = TransportFailure::none;  // with noAnswer
+    // Work done before the pass, so that it does not eat the pass's time-out.
+    std::function<void()> prepare = {};
 };
+
+std::string failedLine(std::string_view open, TransportFailure why, std::string_view close) {
+    return std::string(open) + std::string(failureReason(why)) + std::string(close);
+}
 
 class HostileRouterTest : public ::testing::TestWithParam<FaultCase> {
   protected:
@@ -183,6 +184,9 @@ class HostileRouterTest : public ::testing::TestWithParam<FaultCase> {
 
 TEST_P(HostileRouterTest, FieldsKeepTheLastGoodValues) {
     const FaultCase& fault = GetParam();
+    if (fault.prepare) {
+        fault.prepare();
+    }
     std::unique_ptr<LoopbackListener> listener;
     if (fault.converse) {
         const sim::RouterState state = goodState;
@@ -209,20 +213,49 @@ TEST_P(HostileRouterTest, FieldsKeepTheLastGoodValues) {
     const auto passTime = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(host.texts, good);
     EXPECT_EQ(host.colors, goodColors);
-    EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(host.refreshPeriod, kRefreshPeriodMs);  // the cycle goes on
+    const bool refused = fault.verdict == Verdict::loginRefused;
+    EXPECT_EQ(host.messages.size(), refused ? 1u : 0u);
+    EXPECT_EQ(host.refreshPeriod, refused ? 0u : kRefreshPeriodMs);  // else the cycle goes on
     ASSERT_FALSE(host.statusLines.empty());
-    EXPECT_EQ(host.statusLines.back(), std::make_pair(std::string(texts::kRefreshNotice), kBlue));
+    StatusLine passLine{std::string(texts::kRefreshNotice), kBlue};
+    StatusLine commandLine{std::string(texts::kWirelessSwitchedOff), kMagenta};
+    switch (fault.verdict) {
+        case Verdict::answered:
+            break;
+        case Verdict::noAnswer:
+            passLine = {failedLine(texts::kUnreachableOpen, fault.reason,
+                                   std::string(texts::kUnreachableLastGoodPass) +
+                                       clockTime(*context.lastPass.lastGoodPass)),
+                        kRed};
+            commandLine = {failedLine(texts::kCommandNotDeliveredOpen, fault.reason, texts::kClose),
+                           kRed};
+            break;
+        case Verdict::loginRefused:
+            passLine = {std::string(texts::kLoginRefusedStatus), kRed};
+            commandLine = {std::string(texts::kCommandLoginRefused), kRed};
+            break;
+        case Verdict::noAuthority:
+            passLine = {std::string(texts::kNoAuthorityStatus), kRed};
+            commandLine = {std::string(texts::kCommandNoAuthority), kRed};
+            break;
+        case Verdict::errorStatus:
+            commandLine = {
+                std::string(texts::kCommandNotDoneOpen) + "500" + std::string(texts::kClose), kRed};
+            break;
+    }
+    EXPECT_EQ(host.statusLines.back(), std::make_pair(passLine.text, passLine.color));
 
-    toggleWireless(context);  // reads the fields, sends one form, ignores the answer
+    toggleWireless(context);  // reads the fields, sends one form
     EXPECT_EQ(host.texts, good);
-    EXPECT_EQ(host.statusLines.back().second, kMagenta);
+    EXPECT_EQ(host.statusLines.back(), std::make_pair(commandLine.text, commandLine.color));
 
     const std::size_t peakGrowth = testing::peakResidentBytes() - residentBefore;
     if (peakReset && !kSanitizedAllocator) {
         EXPECT_LT(peakGrowth, kPeakGrowthBound);
     }
     Seen seen;
+    // Without an answer to the first page the pass asks for no other.
+    seen.requestsSent = fault.verdict == Verdict::noAnswer ? 2 : kRequests;
     if (listener) {
         listener->waitUntilIdle();
         seen.requests = listener->requests();
@@ -248,22 +281,29 @@ TEST_P(HostileRouterTest, FieldsKeepTheLastGoodValues) {
 }
 
 void eachRequestReachedTheRouter(const Seen& seen) {
-    EXPECT_EQ(seen.requests.size(), kRequests);
+    EXPECT_EQ(seen.requests.size(), seen.requestsSent);
 }
 
 void clientGaveUpOnEach(const Seen& seen) {
-    EXPECT_EQ(seen.requests.size(), kRequests);
-    EXPECT_EQ(seen.hangUps, static_cast<int>(kRequests));
+    EXPECT_EQ(seen.requests.size(), seen.requestsSent);
+    EXPECT_EQ(seen.hangUps, static_cast<int>(seen.requestsSent));
 }
 
 const FaultCase kFaults[] = {
-    {.name = "refused", .nobody = true},
+    {.name = "refused",
+     .nobody = true,
+     .verdict = Verdict::noAnswer,
+     .reason = TransportFailure::refused},
     {.name = "no_answer",
      .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.silent = true; },
-     .check = eachRequestReachedTheRouter},
+     .check = eachRequestReachedTheRouter,
+     .verdict = Verdict::noAnswer,
+     .reason = TransportFailure::timedOut},
     {.name = "dropped",
      .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.dropEvery = 1; },
-     .check = eachRequestReachedTheRouter},
+     .check = eachRequestReachedTheRouter,
+     .verdict = Verdict::noAnswer,
+     .reason = TransportFailure::reset},
     // The head at once, then the body a byte a second: only the time-out ends it.
     {.name = "byte_a_second",
      .converse =
@@ -293,10 +333,14 @@ const FaultCase kFaults[] = {
      .converse =
          [](const sim::RouterState&, const std::string&, ListenerConnection& c) {
              c.send(answer("Content-Encoding: gzip\r\n", gzipBomb()));
-         }},
+         },
+     // Compressing the bomb takes longer than the client waits.
+     .prepare = [] { gzipBomb(); }},
     {.name = "random_bytes_for_an_answer",
      .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.garbageBytes = 64 * 1024; },
-     .check = eachRequestReachedTheRouter},
+     .check = eachRequestReachedTheRouter,
+     .verdict = Verdict::noAnswer,
+     .reason = TransportFailure::notHttp},
     {.name = "random_body_16MiB_as_utf8",
      .converse =
          [](const sim::RouterState&, const std::string&, ListenerConnection& c) {
@@ -320,19 +364,26 @@ const FaultCase kFaults[] = {
                  answer("Content-Type: text/html; charset=utf-8\r\n",
                         spliceBeforeArrays(gbkToUtf8(goodPage(state, targetOf(request))), broken)));
          }},
+    // The first page refused: the pass asks for no other, and the command still goes out.
     {.name = "status_401_plain_page",
-     .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.status = 401; }},
+     .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.status = 401; },
+     .check = [](const Seen& seen) { EXPECT_EQ(seen.requests.size(), 2u); },
+     .verdict = Verdict::loginRefused},
     {.name = "status_500",
-     .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.status = 500; }},
+     .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.status = 500; },
+     .verdict = Verdict::errorStatus},
     {.name = "redirect_loop",
      .misbehave = [](sim::Misbehaviour& m, const std::string& ownUrl) { m.redirectTo = ownUrl; },
      .check =
          [](const Seen& seen) {
-             EXPECT_EQ(seen.requests.size(), kRequests * (kMaxRedirects + 1));
-         }},
+             EXPECT_EQ(seen.requests.size(), seen.requestsSent * (kMaxRedirects + 1));
+         },
+     .verdict = Verdict::noAnswer,
+     .reason = TransportFailure::other},
     {.name = "no_authority",
      .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.noAuthority = true; },
-     .check = eachRequestReachedTheRouter},
+     .check = eachRequestReachedTheRouter,
+     .verdict = Verdict::noAuthority},
     // The same values, then ten thousand more in every array.
     {.name = "arrays_of_10000_pieces",
      .misbehave = [](sim::Misbehaviour& m, const std::string&) { m.extraPieces = 10'000; }},

@@ -1,9 +1,14 @@
 // The refresh pass against the simulated router, over loopback and the real transport.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "core/gbk.h"
+#include "status/outcome_texts.h"
 #include "status/refresh.h"
 #include "status/status_texts.h"
+#include "tests/integration/loopback_listener.h"
 #include "tests/integration/sim_fixture.h"
 
 namespace routerdesk {
@@ -89,7 +94,36 @@ TEST_F(RefreshAgainstRouterTest, WrongPasswordStopsTheCycleWithTheMessage) {
               "文件后重新启动本程序设置密码");
     EXPECT_TRUE(host.writes.empty());
     EXPECT_EQ(router.requests().size(), 1u);
-    EXPECT_EQ(host.statusLines.back().second, kBlue);
+    ASSERT_FALSE(host.statusLines.empty());
+    EXPECT_EQ(gbkToUtf8(host.statusLines.back().first), "路由器拒绝了登录：帐号或密码错误");
+    EXPECT_EQ(host.statusLines.back().second, kRed);
+}
+
+// The real firmware's refusal, byte for byte over the real transport: English, no Chinese text,
+// only its status says the login was refused.
+TEST(RealFirmwareRefusalTest, WrongPasswordPageStopsTheCycle) {
+    std::ifstream file(
+        std::string(ROUTERDESK_FIXTURES_DIR) + "/real-router/wr740n-v4-en/401_wrong_password.http",
+        std::ios::binary);
+    const std::string refusal((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_TRUE(refusal.starts_with("HTTP/1.1 401"));
+    testing::LoopbackListener router([&](const std::string&) { return refusal; });
+    testing::RecordingHost host;
+    ProgramContext context{host, makeHttpTransport()};
+    context.login = {"admin", "wrong", std::to_string(router.port()), "127.0.0.1"};
+    host.refreshPeriod = kRefreshPeriodMs;
+
+    handleRefreshTick(context);
+    handleRefreshTick(context);  // a tick that was already queued
+
+    EXPECT_EQ(host.refreshPeriod, 0u);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.writes.empty());
+    router.waitUntilIdle();
+    EXPECT_EQ(router.requests().size(), 1u);
+    ASSERT_FALSE(host.statusLines.empty());
+    EXPECT_EQ(host.statusLines.back(),
+              std::make_pair(std::string(texts::kLoginRefusedStatus), kRed));
 }
 
 }  // namespace

@@ -134,7 +134,10 @@ class Soak {
                 expected[field] = text;
             }
         }
+        // A refused login stops the cycle for good, until the program starts again: each phase
+        // begins as a run that has not met one.
         host_.refreshPeriod = kRefreshPeriodMs;
+        context_.lastPass = PassRecord{};
         handleRefreshTick(context_);
         if (phase.commandRefused) {
             toggleWireless(context_);

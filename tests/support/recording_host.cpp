@@ -34,8 +34,8 @@ void RecordingHost::setRefreshPeriod(unsigned milliseconds) {
 void RecordingHost::showMessage(const std::string& text) {
     messages.push_back(text);
     events.push_back("message");
-    if (whileMessageShows) {
-        whileMessageShows();
+    if (duringMessage) {
+        duringMessage();
     }
 }
 

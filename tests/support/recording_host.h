@@ -40,8 +40,6 @@ class RecordingHost : public Host {
 
     // The messages "arriving" during waits and yields: called on every dispatch.
     std::function<void()> onDispatch;
-    // What happens in a message box's own loop while the user reads it.
-    std::function<void()> whileMessageShows;
     // How often a wait dispatches while its job runs (only with onDispatch set).
     std::chrono::milliseconds messageInterval{5};
 
@@ -63,6 +61,7 @@ class RecordingHost : public Host {
     };
     std::vector<DelayedCall> delayedCalls;  // scheduled and not yet run
     std::function<void()> loginWindow;      // what the login window does, if anything
+    std::function<void()> duringMessage;    // what happens while a message box is up
     int themeNumber = 0;
     // The calls that order matters for: "theme", "dispatch", "login window", "period N",
     // "message", "activate", "show", "run after N", "end N".

@@ -120,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SlowStartTest,
 TEST_F(LifeCycleTest, RefusedLoginAtStartStopsTheTimerAndSaysSo) {
     storeLogin({"admin", "wrong", "80", "10.0.0.1"});
     transport->answer(std::string(kStatusPage), "Login Incorrect", 401);
-    // The user takes longer than the early show's delay to read the message: the window must not
-    // appear behind it saying that the router is still being asked.
-    host.whileMessageShows = [&] { host.runDelayedCalls(true); };
+    // The early show falls due while the message is up: the window still waits for it.
+    host.duringMessage = [&] { host.runDelayedCalls(true); };
     EXPECT_EQ(runStartUp(), std::nullopt);
+    EXPECT_TRUE(host.delayedCalls.empty());
     EXPECT_EQ(host.shows, 0);
     EXPECT_EQ(host.refreshPeriod, 0u);
     EXPECT_EQ(host.messages.size(), 1u);

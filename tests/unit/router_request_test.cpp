@@ -120,10 +120,27 @@ TEST_F(RouterGetTest, UnaddressableRouterFailsWithoutARequest) {
     EXPECT_EQ(routerGet(context, "http://:80/p", ""), "");
     EXPECT_EQ(routerGet(context, "http://h:70000/p", ""), "");
     EXPECT_TRUE(transport->requests().empty());
+    const RequestOutcome outcome = routerFetch(context, "http://:80/p", "").outcome;
+    EXPECT_FALSE(outcome.answered);
+    EXPECT_EQ(outcome.failure, TransportFailure::badAddress);
 }
 
 TEST_F(RouterGetTest, FailedRequestGivesEmptyText) {
     EXPECT_EQ(routerGet(context, "http://h:1/nothing-here", ""), "");
+}
+
+TEST_F(RouterGetTest, ReplyCarriesTheStatusOrWhyNoAnswerCame) {
+    transport->answer("/error", "page", 500);
+    transport->fail("/reset", TransportFailure::reset);
+    const RouterReply error = routerFetch(context, "http://h:1/error", "");
+    EXPECT_EQ(error.body, "page");
+    EXPECT_TRUE(error.outcome.answered);
+    EXPECT_EQ(error.outcome.status, 500);
+    EXPECT_FALSE(error.outcome.succeeded());
+    const RouterReply reset = routerFetch(context, "http://h:1/reset", "");
+    EXPECT_EQ(reset.body, "");
+    EXPECT_FALSE(reset.outcome.answered);
+    EXPECT_EQ(reset.outcome.failure, TransportFailure::reset);
 }
 
 TEST_F(RouterGetTest, DispatchesMessagesWhileWaiting) {
@@ -149,10 +166,12 @@ TEST(RouterGetAbandonTest, AbandonedWaitGivesEmptyTextAndLateResultIsDropped) {
     {
         ProgramContext context{host, transport};
         EXPECT_EQ(routerGet(context, "http://h:1/late", ""), "");
+        EXPECT_EQ(routerFetch(context, "http://h:1/late", "").outcome.failure,
+                  TransportFailure::timedOut);
     }
     // The worker finishes after the caller and its context are gone (ASan watches this).
     testing::pauseFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(transport->requests().size(), 1u);
+    EXPECT_EQ(transport->requests().size(), 2u);
 }
 
 TEST_F(RouterGetTest, RequestRouterPageBuildsFromTheCurrentLogin) {

@@ -1,5 +1,6 @@
-// The WinINet transport against a loopback server that sends its answer in slow pieces: the
-// whole body when the pieces keep coming, and an end at the request deadline when they trickle.
+// The WinINet transport against loopback: a server that sends its answer in slow pieces (the
+// whole body when the pieces keep coming, an end at the request deadline when they trickle), and
+// a port nothing listens on (a refusal, as such).
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -130,6 +131,28 @@ TEST(WinInetTransportTest, BodyTricklingInEndsAtTheDeadlineWithWhatCame) {
     EXPECT_GT(response.body.size(), 0u);
     EXPECT_LT(response.body.size(), body.size());
     EXPECT_EQ(response.body, body.substr(0, response.body.size()));
+}
+
+// A loopback port that nothing listens on.
+std::uint16_t closedPort() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    const SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    int length = sizeof(address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    closesocket(probe);
+    WSACleanup();
+    return ntohs(address.sin_port);
+}
+
+TEST(WinInetTransportTest, NothingListeningIsARefusal) {
+    const HttpResponse response = makeHttpTransport(5'000ms)->get(requestTo(closedPort()));
+    EXPECT_FALSE(response.received);
+    EXPECT_EQ(response.failure, TransportFailure::refused);
 }
 
 }  // namespace

@@ -201,8 +201,8 @@ def test_wrong_password(checks, args, sim):
         requests = len(sim.requests())
         time.sleep(7)  # more than two periods
         checks.equal("requests after the refused login", len(sim.requests()), requests)
-        checks.equal("status line says the router refused the login",
-                     status_line(program, main), LOGIN_REFUSED_STATUS)
+        checks.equal("status line says the login was refused", status_line(program, main),
+                     LOGIN_REFUSED_STATUS)
         program.close(main)
         checks.equal("exit code", program.wait_exit(), 0)
     finally:

@@ -415,8 +415,8 @@ def first_run(s, c):
     s.screenshot("main-window", "main")
 
     # Each command, its waiting message, the target the router must receive, and what a later
-    # tick shows. Switching the radio off keeps the broadcast as shown; the broadcast command
-    # that follows switches the radio on again and the broadcast off.
+    # tick shows. Switching the radio keeps the network broadcasting; the broadcast command that
+    # follows switches the broadcast off and the radio on again.
     commands = [
         ("hangUpButton", "网络已断开 等待刷新...", "/userRpm/StatusRpm.htm?Disconnect=%B6%CF%20%CF%DF&wan=1",
          {"wanLinkBox": "无线路由没有联网 请拨号"}),
