@@ -38,8 +38,10 @@ void startUp(ProgramContext& context) {
             return;
         }
         *shownEarly = true;
-        context.host.showMainWindow();
+        // The line first: the window paints as it appears, and its first picture must not
+        // claim that all is refreshing.
         context.host.showStatusLine(std::string(texts::kConnecting), kBlue);
+        context.host.showMainWindow();
     });
     const unsigned commandLines = context.commandStatusLines;
     refreshStatus(context);

@@ -26,18 +26,18 @@ std::wstring toWide(UINT codePage, std::string_view text) {
     return wide;
 }
 
-std::string fromWide(UINT codePage, std::wstring_view wide, bool* lossy) {
+std::string fromWide(UINT codePage, std::wstring_view wide, bool* lossy, DWORD flags = 0) {
     if (wide.empty() || wide.size() > INT_MAX) {
         return {};
     }
     const int size = static_cast<int>(wide.size());
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int length =
-        WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, usedDefaultOut);
+    const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr,
+                                           usedDefaultOut);
     std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
     if (length > 0) {
-        WideCharToMultiByte(codePage, 0, wide.data(), size, text.data(), length, nullptr,
+        WideCharToMultiByte(codePage, flags, wide.data(), size, text.data(), length, nullptr,
                             usedDefaultOut);
     }
     if (lossy != nullptr) {
@@ -77,8 +77,10 @@ std::optional<std::string> utf8ToGbkExact(std::string_view utf8) {
         }
         rest.remove_prefix(length);
     }
+    // Without the flag a best-fit mapping would turn "À" into "A" and not count as lossy: the
+    // router would get a name the user never typed.
     bool lossy = false;
-    std::string gbk = fromWide(kGbk, toWide(CP_UTF8, utf8), &lossy);
+    std::string gbk = fromWide(kGbk, toWide(CP_UTF8, utf8), &lossy, WC_NO_BEST_FIT_CHARS);
     if (lossy) {
         return std::nullopt;
     }

@@ -52,9 +52,9 @@ void LoginWindow::onOk() {
     std::array<std::string, 4> texts;
     const std::array roles = {Role::accountBox, Role::passwordBox, Role::portBox, Role::ipBox};
     for (std::size_t i = 0; i < roles.size(); ++i) {
-        TypedText typed = readTypedText(controls_, controls_.byRole(roles[i]));
+        layout::TypedText typed = readTypedText(controls_, controls_.byRole(roles[i]));
         if (!typed.gbk) {
-            showMessageDialog(typed.refusal);
+            showMessageDialog(toUtf8(typed.refusal));
             return;
         }
         texts[i] = std::move(*typed.gbk);

@@ -79,8 +79,6 @@ void MainWindow::showStatusLine(const std::string& text, Color color) {
 void MainWindow::activate() {
     if (window_.get_visible()) {
         window_.present();
-    } else {
-        activateWhenShown_ = true;
     }
 }
 
@@ -88,10 +86,9 @@ void MainWindow::show() {
     if (window_.get_visible()) {
         return;
     }
-    window_.show();
-    if (activateWhenShown_) {
-        window_.present();
-    }
+    // Active as it appears, also when it appears early while the first pass still waits: the
+    // user has just started the program and expects its window in front.
+    window_.present();
 }
 
 void MainWindow::onButton(Role role) {
@@ -100,9 +97,10 @@ void MainWindow::onButton(Role role) {
             continue;
         }
         if (binding.sends) {
-            const TypedText typed = readTypedText(controls_, controls_.byField(*binding.sends));
+            const layout::TypedText typed =
+                readTypedText(controls_, controls_.byField(*binding.sends));
             if (!typed.gbk) {
-                showMessageDialog(typed.refusal);
+                showMessageDialog(toUtf8(typed.refusal));
                 return;
             }
         }

@@ -23,7 +23,7 @@ class MainWindow {
     void setFieldColor(Field field, Color color);
     void showStatusLine(const std::string& text, Color color);
 
-    // Activating a window GTK has not shown yet would show it: until then it is only noted.
+    // Activating a window GTK has not shown yet would show it: until then showing activates.
     void activate();
     void show();
 
@@ -36,7 +36,6 @@ class MainWindow {
     Gtk::HeaderBar titleBar_;
     Gtk::Fixed fixed_;
     LayoutControls controls_;
-    bool activateWhenShown_ = false;
 };
 
 }  // namespace routerdesk::gtk

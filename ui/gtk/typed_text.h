@@ -1,20 +1,12 @@
-// Text the user typed, on its way to GBK: refused, never changed, when GBK cannot hold it.
+// Text the user typed into an entry, on its way to GBK (see ui/layout/typed_text.h).
 #pragma once
 
-#include <gtkmm.h>
-
-#include <optional>
-#include <string>
-
 #include "ui/gtk/layout_controls.h"
+#include "ui/layout/typed_text.h"
 
 namespace routerdesk::gtk {
 
-struct TypedText {
-    std::optional<std::string> gbk;  // absent when refused
-    Glib::ustring refusal;           // for the user: which box holds which character
-};
-
-TypedText readTypedText(const LayoutControls& controls, const Control& control);
+// The entry's text checked as the Win32 face checks its boxes; the refusal is GBK.
+layout::TypedText readTypedText(const LayoutControls& controls, const Control& control);
 
 }  // namespace routerdesk::gtk

@@ -1,13 +1,16 @@
 // The login window and its own modal loop.
 #include "ui/win32/login_window.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/login.h"
+#include "ui/layout/typed_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/handles.h"
 #include "ui/win32/layout_controls.h"
+#include "ui/win32/message_box.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/wide_text.h"
 #include "ui/win32/window_class.h"
@@ -129,10 +132,24 @@ void LoginWindow::onCreate() {
 
 void LoginWindow::onOk() {
     RouterLogin typed;
-    typed.account = windowTextGbk(controlOf(layout::Role::accountBox));
-    typed.password = windowTextGbk(controlOf(layout::Role::passwordBox));
-    typed.port = windowTextGbk(controlOf(layout::Role::portBox));
-    typed.managementIp = windowTextGbk(controlOf(layout::Role::ipBox));
+    const std::pair<layout::Role, std::string*> boxes[] = {
+        {layout::Role::accountBox, &typed.account},
+        {layout::Role::passwordBox, &typed.password},
+        {layout::Role::portBox, &typed.port},
+        {layout::Role::ipBox, &typed.managementIp},
+    };
+    // Nothing is saved while any box holds a character GBK cannot hold: a "?" in the password
+    // would be a password the router never accepts.
+    for (const auto& [role, text] : boxes) {
+        const layout::ControlLayout* box = layout::controlOfRole(windowLayout(), role);
+        layout::TypedText checked =
+            layout::checkTypedText(windowLayout(), *box, windowTextUtf8(controlOf(role)));
+        if (!checked.gbk) {
+            showMessageBox(checked.refusal);
+            return;
+        }
+        *text = std::move(*checked.gbk);
+    }
     if (confirmLogin(context_, typed)) {
         DestroyWindow(window_);
     }

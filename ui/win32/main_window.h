@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/program_context.h"
+#include "ui/layout/window_layout.h"
 #include "ui/win32/handles.h"
 #include "ui/win32/theme_painting.h"
 #include "ui/win32/window_class.h"
@@ -48,6 +49,8 @@ class MainWindow {
 
     void onCreate();
     void onCommand(WPARAM wParam);
+    // False, after telling the user, when the box the button sends holds text GBK cannot hold.
+    bool typedTextFits(layout::Role button);
     void onTimer(UINT_PTR id);
     void onClose();
     void onDestroy();

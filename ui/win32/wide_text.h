@@ -14,6 +14,12 @@ std::wstring utf8ToWide(std::string_view utf8);
 
 // The control's text as GBK; a character GBK cannot hold becomes "?".
 std::string windowTextGbk(HWND window);
+// UTF-16 to UTF-8 without loss or replacement, for typed text that the portable check
+// (ui/layout/typed_text.h) judges: a lone surrogate becomes its three-byte form, which that check
+// refuses as not UTF-8.
+std::string wideToUtf8Exact(std::wstring_view wide);
+std::string windowTextUtf8(HWND window);
+
 void setWindowTextGbk(HWND window, std::string_view gbk);
 
 }  // namespace routerdesk::win32

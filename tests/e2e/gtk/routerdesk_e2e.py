@@ -4,6 +4,7 @@ Run by run_e2e.sh, which provides the X server and the accessibility bus."""
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -25,6 +26,12 @@ SAVED = "第一次配置完毕 如想重新配置 请删除 程序目录下的 �
 LOGIN_FAILED = ("帐号或密码错误导致登录失败 请删除 程序目录下的 无线路由配置.ini "
                 "文件后重新启动本程序设置密码")
 REFRESH_NOTICE = "内置刷新频率为 3秒刷新信息一次"
+# What the status line says when the router did not do what was asked (status/outcome_texts.h).
+LOGIN_REFUSED_STATUS = "路由器拒绝了登录：帐号或密码错误"
+UNREACHABLE_START = "无法连接路由器（"
+NOT_DELIVERED_START = "命令未送达路由器（"
+CONNECTING = "正在连接路由器 ..."
+HANG_UP_WAITING = "网络已断开 等待刷新..."
 
 SIM_SSID = "测试网络"
 SIM_OPTIONS = ["--ssid", SIM_SSID, "--stations", "5", "--station-step-ms", "0",
@@ -168,7 +175,7 @@ def test_first_run_fields_and_commands(checks, args, sim):
         program.press(main, "按钮5")
         refusal = program.dismiss_message()
         checks.true(f"refusal names the box: {refusal!r}",
-                    "编辑框18" in refusal and "SSID号" in refusal and "\U0001F600" in refusal)
+                    "编辑框18" in refusal and "SSID号" in refusal and "U+1F600" in refusal)
         time.sleep(0.5)
         checks.equal("nothing sent for the refused text",
                      len(sim.targets_containing("Save=")), saves)
@@ -205,7 +212,7 @@ def test_wrong_password(checks, args, sim):
         time.sleep(7)  # more than two periods
         checks.equal("requests after the refused login", len(sim.requests()), requests)
         checks.equal("status line says the login was refused", status_line(program, main),
-                     "路由器拒绝了登录：帐号或密码错误")
+                     LOGIN_REFUSED_STATUS)
         program.close(main)
         checks.equal("exit code", program.wait_exit(), 0)
     finally:
@@ -308,6 +315,135 @@ def test_screen_reader_view(checks, args, sim):
         program.kill()
 
 
+def status_colour(program, main, out_dir, name):
+    """"red", "blue" or "other": what most strongly coloured pixels of the status line are, read
+    off the screen (the accessible text carries no colour). The cut-out is kept as `name`."""
+    extents = program.control(main, "标签17").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    path = os.path.join(out_dir, name)
+    subprocess.run(["import", "-window", "root", "-crop",
+                    f"{extents.width}x{extents.height}+{extents.x}+{extents.y}", "+repage", path],
+                   check=True)
+    pixels = subprocess.run(["convert", path, "-depth", "8", "txt:-"], capture_output=True,
+                            text=True, check=True).stdout
+    red = blue = 0
+    for r, g, b in re.findall(r"\((\d+),(\d+),(\d+)", pixels):
+        r, g, b = int(r), int(g), int(b)
+        red += r > 160 and g < 90 and b < 90
+        blue += b > 160 and r < 90 and g < 90
+    return "red" if red > 10 and blue == 0 else "blue" if blue > 10 and red == 0 else \
+        f"other (red {red}, blue {blue})"
+
+
+def no_message_box(program):
+    return all(w.name != MESSAGE_CAPTION for w in program.windows())
+
+
+def test_english_401_login(checks, args, _):
+    print("wrong password on English firmware: 401, one message, then silence", flush=True)
+    router = Simulator(args.sim, os.path.join(args.work, "status-401-sim"), "--status", "401")
+    program = RunningProgram(args.program, os.path.join(args.work, "status-401"))
+    try:
+        program.fill_login("admin", "wrong", router.port, "127.0.0.1")
+        checks.equal("message after saving", program.dismiss_message(), SAVED)
+        checks.equal("401: message of the refused login", program.dismiss_message(timeout=20),
+                     LOGIN_FAILED)
+        main = program.main_window()
+        requests = len(router.requests())
+        time.sleep(10)
+        checks.equal("401: no request in the 10 s after the refusal", len(router.requests()),
+                     requests)
+        checks.true("401: the message is shown once", no_message_box(program))
+        checks.equal("401: status line", status_line(program, main), LOGIN_REFUSED_STATUS)
+        checks.equal("401: status line colour",
+                     status_colour(program, main, args.out, "status-login-refused-gtk.png"), "red")
+        screenshot(args.out, "main-window-login-refused.png")
+        program.close(main)
+        checks.equal("401: exit code", program.wait_exit(), 0)
+    finally:
+        program.kill()
+        router.stop()
+
+
+def test_router_goes_away(checks, args, _):
+    print("a router that goes away and comes back; rename keeps broadcasting", flush=True)
+    folder = os.path.join(args.work, "goes-away-sim")
+    router = Simulator(args.sim, folder, *SIM_OPTIONS)
+    program = RunningProgram(args.program, os.path.join(args.work, "goes-away"))
+    try:
+        program.fill_login("admin", "admin", router.port, "127.0.0.1")
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        checks.equal("goes away: broadcast on at the start", program.text(main, "编辑框17"),
+                     "无线网络信号可被发现")
+
+        # Renaming while the SSID is broadcast must not hide the network.
+        program.type_into(main, "编辑框18", "书房")
+        program.press(main, "按钮5")
+        renamed = wait_until("the rename to reach the router",
+                             lambda: router.targets_containing("ssid1=%CA%E9%B7%BF&"))
+        checks.true(f"rename carries broadcast=2: {renamed[0]}", "broadcast=2" in renamed[0])
+        wait_until("the new name in the SSID box",
+                   lambda: program.text(main, "编辑框5") == "\n书房", timeout=10)
+        checks.equal("the next pass still shows the SSID broadcast",
+                     program.text(main, "编辑框17"), "无线网络信号可被发现")
+        wait_until("the refresh notice", lambda: status_line(program, main) == REFRESH_NOTICE,
+                   timeout=10)
+
+        router.stop()
+        start = time.monotonic()
+        line = wait_until("the red line of an unreachable router",
+                          lambda: status_line(program, main).startswith(UNREACHABLE_START) and
+                          status_line(program, main), timeout=10)
+        print(f"  unreachable shown after {time.monotonic() - start:.1f} s: {line}", flush=True)
+        checks.true("unreachable: shown within one tick", time.monotonic() - start < 3 + 2)
+        checks.equal("unreachable: status line colour",
+                     status_colour(program, main, args.out, "status-unreachable-gtk.png"), "red")
+        screenshot(args.out, "main-window-unreachable.png")
+        checks.equal("unreachable: the fields keep the last good values",
+                     program.text(main, "编辑框5"), "\n书房")
+
+        program.press(main, "按钮3")
+        line = wait_until("the hang-up's red line",
+                          lambda: status_line(program, main).startswith(NOT_DELIVERED_START) and
+                          status_line(program, main), timeout=3)
+        checks.true(f"hang-up against a router that is down: {line}", line != HANG_UP_WAITING)
+        checks.equal("hang-up not delivered: colour",
+                     status_colour(program, main, args.out, "status-not-delivered-gtk.png"), "red")
+
+        router = Simulator(args.sim, folder + "-back", *SIM_OPTIONS, port=int(router.port))
+        wait_until("the blue refresh notice once the router is back",
+                   lambda: status_line(program, main) == REFRESH_NOTICE, timeout=10)
+        checks.equal("back: status line colour",
+                     status_colour(program, main, args.out, "status-back-gtk.png"), "blue")
+        program.close(main)
+        checks.equal("goes away: exit code", program.wait_exit(), 0)
+    finally:
+        program.kill()
+        router.stop()
+
+
+def test_silent_router_at_start(checks, args, _):
+    print("a router that never answers at start-up: the window shows anyway", flush=True)
+    router = Simulator(args.sim, os.path.join(args.work, "silent-sim"), "--silent")
+    program = RunningProgram(args.program, os.path.join(args.work, "silent"))
+    try:
+        program.fill_login("admin", "admin", router.port, "127.0.0.1")
+        program.dismiss_message()
+        start = time.monotonic()
+        main = program.main_window(timeout=10)
+        shown = time.monotonic() - start
+        checks.true(f"silent router: the window shows within 2 s ({shown:.1f} s)", shown < 2)
+        checks.equal("silent router: status line", status_line(program, main), CONNECTING)
+        screenshot(args.out, "main-window-connecting.png")
+        checks.true("silent router: the first page was asked for",
+                    router.targets_containing("StatusRpm"))
+        program.close(main)
+        checks.equal("silent router: exit code with a request pending", program.wait_exit(), 0)
+    finally:
+        program.kill()
+        router.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -323,7 +459,8 @@ def main():
     sim = Simulator(args.sim, os.path.join(args.work, "sim"), *SIM_OPTIONS)
     try:
         for test in (test_login_closed_without_saving, test_first_run_fields_and_commands,
-                     test_wrong_password, test_slow_router, test_screen_reader_view):
+                     test_wrong_password, test_slow_router, test_english_401_login,
+                     test_router_goes_away, test_silent_router_at_start, test_screen_reader_view):
             try:
                 test(checks, args, sim)
             except Exception:

@@ -5,11 +5,12 @@ import subprocess
 
 
 class Simulator:
-    def __init__(self, executable, folder, *options):
+    def __init__(self, executable, folder, *options, port=0):
+        """`port` 0 picks a free one; another number brings a router back where it was."""
         os.makedirs(folder, exist_ok=True)
         self.log_path = os.path.join(folder, "requests.log")
         self.process = subprocess.Popen(
-            [executable, "--port", "0", "--log", self.log_path, *options],
+            [executable, "--port", str(port), "--log", self.log_path, *options],
             stdout=subprocess.PIPE, stderr=open(os.path.join(folder, "sim.stderr"), "w"),
             text=True)
         self.url = self.process.stdout.readline().strip()

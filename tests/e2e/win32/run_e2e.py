@@ -30,6 +30,13 @@ SAVED = "第一次配置完毕 如想重新配置 请删除 程序目录下的 �
 SAVE_FAILED = "无法保存登录信息。"
 LOGIN_FAILED = ("帐号或密码错误导致登录失败 请删除 程序目录下的 无线路由配置.ini "
                 "文件后重新启动本程序设置密码")
+# What the status line says when the router did not do what was asked (status/outcome_texts.h).
+LOGIN_REFUSED_STATUS = "路由器拒绝了登录：帐号或密码错误"
+UNREACHABLE_START = "无法连接路由器（"
+NOT_DELIVERED_START = "命令未送达路由器（"
+CONNECTING = "正在连接路由器 ..."
+HANG_UP_WAITING = "网络已断开 等待刷新..."
+BROADCAST_ON = "无线网络信号可被发现"
 
 # What the display fields show for the simulator's first state (link up, radio and broadcast on,
 # automatic channel 6, 11bgn, automatic width, no WDS, three stations).
@@ -564,6 +571,132 @@ def failed_save(s, c):
     code = wait_exit(program, 20)
     c.check(code == 0, "failed save: closing the login window ends with exit code 0", str(code))
 
+def only(colours, wanted, other):
+    return colours.get(wanted, 0) > 0 and colours.get(other, 0) == 0
+
+
+def english_401(s, c, saved_folder, router_port):
+    """The real English firmware's answer to a wrong password: 401 and no Chinese text."""
+    s.start_sim("status-401", "--status", "401", port=router_port)
+    folder = s.start_program("status-401")
+    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
+    program = s.run_program(folder)
+    box = s.message(60000)
+    c.check(box is not None and box["text"] == LOGIN_FAILED,
+            "401: the failed-login message shows", str(box))
+    s.driver("dismiss")
+    s.driver("wait", "main", "visible", "20000")
+    count = len(s.requests())
+    time.sleep(10)
+    c.check(len(s.requests()) == count, "401: no request in the 10 s after the refusal",
+            f"{count} -> {len(s.requests())}")
+    c.check(s.message(500) is None, "401: the message is shown once")
+    text = s.text("main", "statusLine")
+    c.check(text == LOGIN_REFUSED_STATUS, "401: the status line says the login was refused",
+            repr(text))
+    colours = s.colours("main", "statusLine")
+    c.check(only(colours, "red", "blue"), "401: the status line is red", str(colours))
+    s.screenshot("main-window-login-refused", "main")
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "401: closing ends with exit code 0", str(code))
+
+
+def router_goes_away(s, c, saved_folder, router_port):
+    """Typed text GBK cannot hold, a rename that keeps the broadcast, then a router that goes
+    away and comes back."""
+    s.start_sim("goes-away", "--ssid", SSID, port=router_port)
+    folder = s.start_program("goes-away")
+    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
+    program = s.run_program(folder)
+    s.driver("wait", "main", "visible", "30000")
+    ok, _ = s.wait_text("main", "broadcastStateBox", BROADCAST_ON, 10)
+    c.check(ok, "goes away: the SSID is broadcast at the start")
+
+    s.wait_pass_end()
+    saves = [t for t in s.requests() if "Save=" in t]
+    s.driver("set", "main", "newSsidBox", "客厅\U0001F600")
+    s.driver("click", "main", "renameSsidButton")
+    box = s.message()
+    text = box["text"] if box else ""
+    c.check("SSID号" in text and "编辑框18" in text and "U+1F600" in text,
+            "emoji: the refusal names the box and the character", repr(text))
+    if box:
+        s.screenshot("emoji-refused", box)
+    s.driver("dismiss")
+    time.sleep(1)
+    c.check([t for t in s.requests() if "Save=" in t] == saves, "emoji: nothing is sent")
+
+    s.driver("set", "main", "newSsidBox", NEW_SSID)
+    s.wait_pass_end()
+    before = len(s.requests())
+    s.driver("click", "main", "renameSsidButton")
+    ok, _ = s.wait_text("main", "ssidBox", "\n" + NEW_SSID, 12)
+    sent = [t for t in s.requests()[before:] if "ssid1=RouterDesk_%CA%E9%B7%BF&" in t]
+    c.check(len(sent) == 1 and "broadcast=2" in sent[0], "rename: the form keeps broadcast=2",
+            str(sent))
+    text = s.text("main", "broadcastStateBox")
+    c.check(ok and text == BROADCAST_ON, "rename: the next pass still shows the broadcast",
+            repr(text))
+
+    s.stop_sim()
+    start = time.monotonic()
+    ok, text = s.wait_text("main", "statusLine",
+                           lambda t: bool(t) and t.startswith(UNREACHABLE_START), 10)
+    elapsed = time.monotonic() - start
+    c.check(ok and elapsed < 3 + 3, f"unreachable: a red line within one tick ({elapsed:.1f} s)",
+            repr(text))
+    colours = s.colours("main", "statusLine")
+    c.check(only(colours, "red", "blue"), "unreachable: the status line is red", str(colours))
+    s.screenshot("main-window-unreachable", "main")
+    text = s.text("main", "ssidBox")
+    c.check(text == "\n" + NEW_SSID, "unreachable: the fields keep the last good values",
+            repr(text))
+
+    s.driver("click", "main", "hangUpButton")
+    ok, text = s.wait_text("main", "statusLine",
+                           lambda t: bool(t) and t.startswith(NOT_DELIVERED_START), 3)
+    c.check(ok and text != HANG_UP_WAITING,
+            "hang-up against a router that is down: the red line, not the waiting message",
+            repr(text))
+    colours = s.colours("main", "statusLine")
+    c.check(only(colours, "red", "magenta"), "hang-up not delivered: red", str(colours))
+
+    s.start_sim("goes-away-back", "--ssid", SSID, port=router_port)
+    ok, text = s.wait_text("main", "statusLine", REFRESH_NOTICE, 10)
+    c.check(ok, "back: the refresh notice returns", repr(text))
+    colours = s.colours("main", "statusLine")
+    c.check(only(colours, "blue", "red"), "back: the status line is blue", str(colours))
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "goes away: closing ends with exit code 0", str(code))
+
+
+def silent_start(s, c, saved_folder, router_port):
+    """A router that never answers at start-up: the window shows anyway, within 2 s."""
+    s.start_sim("silent", "--silent", port=router_port)
+    folder = s.start_program("silent")
+    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
+    # The driver waits already when the first request arrives: Wine's start-up is not counted.
+    waiter = subprocess.Popen(["wine", s.args.driver, "wait", "main", "visible", "30000"],
+                              env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    program = s.run_program(folder)
+    deadline = time.monotonic() + 60
+    while not s.requests() and time.monotonic() < deadline:
+        time.sleep(0.02)
+    asked = time.monotonic()
+    code = waiter.wait(60)
+    shown = time.monotonic() - asked
+    c.check(code == 0 and shown < 2, f"silent router: the window shows within 2 s ({shown:.1f} s)")
+    text = s.text("main", "statusLine")
+    c.check(text == CONNECTING, "silent router: the status line says the router is being asked",
+            repr(text))
+    s.screenshot("main-window-connecting", "main")
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "silent router: closing with a request pending ends with 0", str(code))
+
 
 # Active Accessibility's roles. Wine's proxies serve the generic client role for every control
 # but edit boxes, and for the message box; Windows serves the role of the control's class.
@@ -662,6 +795,9 @@ def main():
             closed_without_saving(s, c)
             failed_save(s, c)
             screen_reader_view(s, c)
+            english_401(s, c, folder, router_port)
+            router_goes_away(s, c, folder, router_port)
+            silent_start(s, c, folder, router_port)
         except (RuntimeError, subprocess.TimeoutExpired) as error:
             c.check(False, "the run went to its end", str(error))
     print(f"{c.passed} passed, {len(c.failed)} failed", flush=True)
