@@ -52,7 +52,10 @@ std::vector<std::string> readEnglishArray(std::string_view page, std::string_vie
     std::vector<std::string> values;
     values.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        std::string_view value = trimmed(pieces[i]);
+        const std::string_view value = trimmed(pieces[i]);
+        if (value.empty() && i + 1 == pieces.size()) {
+            break;  // the line feed after a last comma, as a trailing comma gives no piece
+        }
         if (!value.starts_with('"') || quotedWhole(value)) {
             values.emplace_back(quotedWhole(value) ? value.substr(1, value.size() - 2) : value);
             continue;
@@ -67,7 +70,9 @@ std::vector<std::string> readEnglishArray(std::string_view page, std::string_vie
             values.emplace_back(value.substr(1));
             continue;
         }
-        std::string joined(value.substr(1));
+        // The blank before a comma inside the text is the text's own.
+        const std::string_view opening = pieces[i];
+        std::string joined(opening.substr(opening.find('"') + 1));
         for (std::size_t j = i + 1; j <= close; ++j) {
             joined += ',';
             joined += pieces[j];
