@@ -77,6 +77,7 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
         "--garbage",
         "64",
         "--no-authority",
+        "--english-401",
         "--status",
         "500",
         "--extra-pieces",
@@ -111,6 +112,7 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
     EXPECT_EQ(m.drip, 1000ms);
     EXPECT_EQ(m.garbageBytes, 64u);
     EXPECT_TRUE(m.noAuthority);
+    EXPECT_TRUE(m.english401);
     EXPECT_EQ(m.status, 500);
     EXPECT_EQ(m.extraPieces, 10000u);
 }

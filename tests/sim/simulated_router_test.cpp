@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -18,6 +19,7 @@ using namespace std::chrono_literals;
 using testing::Answer;
 using testing::ask;
 using testing::Connection;
+using testing::exchange;
 using testing::plainRequest;
 using testing::programRequest;
 
@@ -27,6 +29,11 @@ const std::string kRadioTail =
 
 std::vector<std::string> wanPieces(const std::string& page) {
     return splitScriptArray(extractScriptArray(page, "var wanPara = new Array(", kArrayEnd));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class SimulatedRouterTest : public ::testing::Test {
@@ -60,6 +67,34 @@ TEST_F(SimulatedRouterTest, RawBlanksAndGbkInTheTargetReachTheFormAndTheLogUntou
     EXPECT_EQ(requests[0].head.method, "GET");
     EXPECT_EQ(requests[0].head.target, target);
     EXPECT_EQ(requests[0].head.headerLines.at(1), "Authorization:YWRtaW46YWRtaW4=");
+}
+
+TEST_F(SimulatedRouterTest, English401RefusesLikeTheEnglishFirmwareAndStillLetsTheRightLoginIn) {
+    options.misbehaviour.english401 = true;
+    start();
+    const std::string real =
+        readFile(ROUTERDESK_REAL_ROUTER_DIR "/wr740n-v4-en/401_wrong_password.http");
+    ASSERT_FALSE(real.empty());
+    const Answer realAnswer = testing::parseAnswer(real);
+
+    const std::string raw = exchange(
+        router->port(), programRequest(router->port(), "/userRpm/StatusRpm.htm", "admin", "wrong"));
+    EXPECT_TRUE(raw.starts_with("HTTP/1.1 401 N/A\r\n")) << raw.substr(0, 40);
+    const Answer refused = testing::parseAnswer(raw);
+    EXPECT_EQ(refused.body, realAnswer.body);
+    EXPECT_TRUE(std::none_of(refused.body.begin(), refused.body.end(),
+                             [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    std::vector<std::string> names;
+    for (const auto& [name, value] : refused.headers) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Server", "Connection", "WWW-Authenticate",
+                                               "Content-Type"}));
+    EXPECT_EQ(refused.header("Connection"), "close");
+    EXPECT_EQ(refused.header("WWW-Authenticate"),
+              "Basic realm=\"TP-LINK Wireless Lite N Router WR745N\"");
+
+    EXPECT_EQ(get("/userRpm/StatusRpm.htm").status, 200);
 }
 
 TEST_F(SimulatedRouterTest, LoginFailureComesAs401WithTheChallengeAndBothFormsPass) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <set>
@@ -114,7 +115,14 @@ class SocketStream final : public httplib::Stream {
         }
     }
 
+    // A muted stream takes cpp-httplib's answer and sends nothing: the connection's answer is
+    // written by hand afterwards.
+    void mute(bool muted) { muted_ = muted; }
+
     ssize_t write(const char* ptr, size_t size) override {
+        if (muted_) {
+            return static_cast<ssize_t>(size);
+        }
         if (drip_.count() > 0) {
             return drip(ptr, size);
         }
@@ -173,7 +181,64 @@ class SocketStream final : public httplib::Stream {
     std::string pending_;
     std::size_t offset_ = 0;
     std::chrono::milliseconds drip_;
+    bool muted_ = false;
 };
+
+// The answer of the connection this thread serves, when the firmware's own wire format is wanted
+// (cpp-httplib always writes its own reason text and Content-Length).
+struct FirmwareAnswer {
+    SocketStream* stream = nullptr;
+    std::optional<WireResponse> wire;
+};
+thread_local FirmwareAnswer* t_firmwareAnswer = nullptr;
+
+bool writeAll(SocketStream& stream, std::string_view bytes) {
+    return bytes.empty() ||
+           stream.write(bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+// As the English firmware writes it: no Content-Length, the end of the body is the end of the
+// connection. Its 200 answers name the Content-Type before the other headers, its refusals after.
+void writeFirmwareAnswer(SocketStream& stream, const WireResponse& wire) {
+    const SiteResponse& site = wire.response;
+    const bool cut = wire.truncateAt && *wire.truncateAt < site.body.size();
+    const std::size_t limit = cut ? *wire.truncateAt : site.body.size();
+    std::string head = "HTTP/1.1 " + std::to_string(site.status) + " " + site.reason +
+                       "\r\nServer: Router Webserver\r\nConnection: close\r\n";
+    const std::string contentType = "Content-Type: " + site.contentType + "\r\n";
+    if (site.status == 200) {
+        head += contentType;
+    }
+    for (const auto& [name, value] : site.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    if (site.status != 200) {
+        head += contentType;
+    }
+    if (wire.chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else if (cut) {
+        head += "Content-Length: " + std::to_string(site.body.size()) + "\r\n";  // a promise broken
+    }
+    head += "\r\n";
+    if (!writeAll(stream, head)) {
+        return;
+    }
+    for (std::size_t offset = 0; offset < limit; offset += kChunkBytes) {
+        const std::size_t whole = std::min(kChunkBytes, site.body.size() - offset);
+        const std::string_view piece =
+            std::string_view(site.body).substr(offset, std::min(whole, limit - offset));
+        char size[24];
+        std::snprintf(size, sizeof size, "%zx\r\n", whole);
+        if ((wire.chunked && !writeAll(stream, size)) || !writeAll(stream, piece) ||
+            (wire.chunked && piece.size() == whole && !writeAll(stream, "\r\n"))) {
+            return;
+        }
+    }
+    if (wire.chunked && !cut) {
+        writeAll(stream, "0\r\n\r\n");
+    }
+}
 
 // Holds the connection without a word until the client leaves or the router stops (which shuts
 // the socket down, and so also ends the wait).
@@ -326,6 +391,8 @@ class RouterServer final : public httplib::Server {
                 break;
         }
         SocketStream stream(sock, headForParser(received.head) + received.rest, plan.drip);
+        FirmwareAnswer firmware{&stream, std::nullopt};
+        t_firmwareAnswer = &firmware;
         bool closed = false;
         process_request(stream, true, closed, [&head](httplib::Request& request) {
             request.target = head.target;
@@ -334,6 +401,11 @@ class RouterServer final : public httplib::Server {
             request.headers.erase("Range");
             request.ranges.clear();
         });
+        t_firmwareAnswer = nullptr;
+        if (firmware.wire) {
+            stream.mute(false);
+            writeFirmwareAnswer(stream, *firmware.wire);
+        }
     }
 
     const HttpHooks& hooks_;
@@ -364,7 +436,14 @@ HttpServer::HttpServer(HttpHooks hooks) : impl_(std::make_unique<Impl>(std::move
     server.set_default_headers({{"Server", "Router Webserver"}});
     server.set_payload_max_length(kMaxHeadBytes);
     server.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        fillResponse(impl_->hooks.answer(toSiteRequest(request)), response);
+        WireResponse wire = impl_->hooks.answer(toSiteRequest(request));
+        if (!wire.response.reason.empty() && t_firmwareAnswer != nullptr) {
+            t_firmwareAnswer->stream->mute(true);
+            response.status = wire.response.status;
+            t_firmwareAnswer->wire = std::move(wire);
+            return;
+        }
+        fillResponse(std::move(wire), response);
     });
     // Only cpp-httplib's own refusals (400, 404 for other methods, 414) come here without a
     // body; the router's answers always carry one.

@@ -30,6 +30,10 @@ std::string formatOnlineTime(std::chrono::seconds time);
 // The body of the 401 answer; its text holds 登录失败.
 std::string loginFailedPage();
 
+// The body of the English firmware's 401 (and 501) answer: "Login Incorrect", iso-8859-1, not a
+// word of Chinese, so that only the status code tells a refused login.
+std::string englishLoginFailedPage();
+
 // The whole body the firmware answers a request without a Referer of its own host with.
 inline constexpr std::string_view kNoAuthorityBody =
     "<hr><h1><B>You have no authority to access this device!</B></h1><hr>";

@@ -106,7 +106,12 @@ SiteResponse answerRequest(RouterModel& model, const SiteRules& rules, const Sit
         response.status = 401;
         response.headers.emplace_back("WWW-Authenticate",
                                       "Basic realm=\"" + std::string(kRealm) + "\"");
-        response.body = loginFailedPage();
+        if (rules.english401) {
+            response.reason = "N/A";
+            response.body = englishLoginFailedPage();
+        } else {
+            response.body = loginFailedPage();
+        }
         return response;
     }
 

@@ -29,6 +29,9 @@ struct SiteResponse {
     std::string contentType = "text/html";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;  // GBK, as the firmware writes it
+    // Set: the answer leaves as the English firmware's web server writes it, with this text
+    // after the status code, "Connection: close" and no Content-Length.
+    std::string reason;
 };
 
 struct SiteRules {
@@ -39,6 +42,7 @@ struct SiteRules {
     OneLineArrays oneLineArrays;
     bool noAuthority = false;  // every page refused as if the Referer were foreign
     int status = 0;            // when set, every request gets this status and a page naming it
+    bool english401 = false;   // a refused login gets the English firmware's 401 answer
 };
 
 // The firmware checks that the Referer names the host the request was sent to; the port does

@@ -244,6 +244,14 @@ const std::array kSwitches = {
                o.misbehaviour.noAuthority = true;
                return std::string{};
            }},
+    Switch{"--english-401", "",
+           "answer a refused login as the English firmware does: \"401 N/A\", Connection: "
+           "close, no Content-Length and a \"Login Incorrect\" page in iso-8859-1 without a "
+           "word of Chinese",
+           [](SimOptions& o, std::string_view) {
+               o.misbehaviour.english401 = true;
+               return std::string{};
+           }},
     Switch{"--status", "N",
            "misbehave: answer every request with HTTP status N (e.g. 401 without the login "
            "page, 500) and a short page naming it",

@@ -29,6 +29,7 @@ struct Misbehaviour {
     std::chrono::milliseconds drip{0};  // the answer leaves byte by byte, this far apart
     std::size_t garbageBytes = 0;       // random bytes in place of any HTTP answer
     bool noAuthority = false;           // every page refused with the "no authority" line
+    bool english401 = false;            // a refused login answered as the English firmware does
     int status = 0;                     // every request answered with this status and its page
     std::size_t extraPieces = 0;        // values of 0 added at the end of every array
 };

@@ -47,10 +47,14 @@ struct SimulatedRouter::Impl {
         BodyShape shape;
         {
             const std::lock_guard lock(mutex);
-            const SiteRules rules{
-                options.account,         options.password,           misbehaviour.refuseLogin,
-                misbehaviour.redirectTo, misbehaviour.oneLineArrays, misbehaviour.noAuthority,
-                misbehaviour.status};
+            const SiteRules rules{.account = options.account,
+                                  .password = options.password,
+                                  .refuseLogin = misbehaviour.refuseLogin,
+                                  .redirectTo = misbehaviour.redirectTo,
+                                  .oneLineArrays = misbehaviour.oneLineArrays,
+                                  .noAuthority = misbehaviour.noAuthority,
+                                  .status = misbehaviour.status,
+                                  .english401 = misbehaviour.english401};
             wire.response = answerRequest(model, rules, request, Clock::now());
             wire.chunked = misbehaviour.chunked;
             wire.truncateAt = misbehaviour.truncateAt;
