@@ -11,6 +11,7 @@
 #include "core/host.h"
 #include "core/http_transport.h"
 #include "core/router_login.h"
+#include "status/status_reading.h"
 
 namespace routerdesk {
 
@@ -46,6 +47,9 @@ struct ProgramContext {
     unsigned commandStatusLines = 0;
     // The wall clock, as the status line shows it; tests set their own.
     Clock now = [] { return std::chrono::system_clock::now(); };
+    // What the last refresh pass read, raw codes included; nothing before the first pass has
+    // read a status page. The commands word their form in its dialect.
+    std::optional<StatusReading> routerStatus;
 };
 
 }  // namespace routerdesk
