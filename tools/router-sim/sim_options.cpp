@@ -76,6 +76,21 @@ const std::array kSwitches = {
            [](SimOptions& o, std::string_view v) { return toGbk(v, o.account, "the account"); }},
     Switch{"--password", "TEXT", "login password the router accepts (default admin)",
            [](SimOptions& o, std::string_view v) { return toGbk(v, o.password, "the password"); }},
+    Switch{"--dialect", "zh|en",
+           "the firmware's language: zh, the Chinese firmware (default), or en, the English "
+           "firmware of the TL-WR740N v4 generation: its array layouts and codes (Auto is "
+           "channel 15, WDS 0-6), iso-8859-1 pages, Connection: close without Content-Length, "
+           "its login check (Authorization values over 80 characters fail) and its 401 page",
+           [](SimOptions& o, std::string_view v) {
+               if (v == "zh") {
+                   o.dialect = Dialect::chinese;
+               } else if (v == "en") {
+                   o.dialect = Dialect::english;
+               } else {
+                   return std::string("expects zh or en");
+               }
+               return std::string{};
+           }},
     Switch{"--ssid", "TEXT", "SSID at the start, any text GBK can hold (default TP-LINK_客厅)",
            [](SimOptions& o, std::string_view v) {
                return toGbk(v, o.initialState.ssid, "the SSID");
@@ -118,6 +133,23 @@ const std::array kSwitches = {
                    }
                }
                return std::string("names no WAN state");
+           }},
+    Switch{"--wan-type", "dynamic|static|pppoe",
+           "WAN connection type, shown by the English pages only (default pppoe, the type that "
+           "dials)",
+           [](SimOptions& o, std::string_view v) {
+               constexpr std::array<std::pair<std::string_view, WanType>, 3> kNames = {{
+                   {"dynamic", WanType::dynamicIp},
+                   {"static", WanType::staticIp},
+                   {"pppoe", WanType::pppoe},
+               }};
+               for (const auto& [name, type] : kNames) {
+                   if (v == name) {
+                       o.initialState.wanType = type;
+                       return std::string{};
+                   }
+               }
+               return std::string("expects dynamic, static or pppoe");
            }},
     Switch{"--stations", "N", "wireless stations at the start, 0 to 8 (default 3)",
            [](SimOptions& o, std::string_view v) {
@@ -351,6 +383,7 @@ std::string helpText() {
         "\n"
         "A simulated TP-Link TL-WR745N with Chinese firmware on loopback: its status pages\n"
         "(GBK), its login check, its forms for dialling, hanging up and the wireless settings.\n"
+        "With --dialect en it answers as the English firmware does instead.\n"
         "The first line on stdout is the router's URL, e.g. http://127.0.0.1:8080\n"
         "Texts on the command line are UTF-8; the router holds them as GBK.\n"
         "\n"
