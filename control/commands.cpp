@@ -28,9 +28,11 @@ std::string codeShown(Host& host, Field field, std::span<const CodeText> table,
 }
 
 // "指定(当前信道" LF 6 ") " shows channel 6; the digits are the router's current channel.
-std::string channelShown(const std::string& shown, std::string_view fallback) {
+// Auto goes back as the code that means Auto to the firmware that showed it.
+std::string channelShown(const std::string& shown, FirmwareDialect dialect,
+                         std::string_view fallback) {
     if (shown.starts_with(texts::kChannelAuto)) {
-        return "0";
+        return std::to_string(autoChannelCode(dialect));
     }
     if (!shown.starts_with(texts::kChannelFixed)) {
         return std::string(fallback);
@@ -82,10 +84,16 @@ std::string encodeFormValue(std::string_view text) {
     return out;
 }
 
-WirelessSettings displayedWirelessSettings(Host& host) {
-    const WirelessSettings fixed;
+FirmwareDialect lastDialect(const ProgramContext& context) {
+    return context.routerStatus ? context.routerStatus->dialect : FirmwareDialect::chinese;
+}
+
+WirelessSettings displayedWirelessSettings(Host& host, FirmwareDialect dialect) {
+    WirelessSettings fixed;
+    // Channel 0 is a fixed channel of its own on the English firmware.
+    fixed.channel = std::to_string(autoChannelCode(dialect));
     WirelessSettings shown;
-    shown.channel = channelShown(host.fieldText(Field::channelBox), fixed.channel);
+    shown.channel = channelShown(host.fieldText(Field::channelBox), dialect, fixed.channel);
     shown.mode = codeShown(host, Field::modeBox, wirelessModeTexts(), fixed.mode);
     shown.channelWidth =
         codeShown(host, Field::bandwidthBox, channelWidthTexts(), fixed.channelWidth);
@@ -120,8 +128,8 @@ void toggleSsidBroadcast(ProgramContext& context) {
     Host& host = context.host;
     const bool broadcasting = host.fieldText(Field::broadcastStateBox) == texts::kBroadcastOn;
     const std::string ssid = withoutLineFeeds(host.fieldText(Field::ssidBox));
-    const std::string target =
-        buildWirelessTarget(ssid, displayedWirelessSettings(host), true, !broadcasting);
+    const std::string target = buildWirelessTarget(
+        ssid, displayedWirelessSettings(host, lastDialect(context)), true, !broadcasting);
     sendCommand(context, target,
                 broadcasting ? texts::kBroadcastSwitchedOff : texts::kBroadcastSwitchedOn);
 }
@@ -130,8 +138,8 @@ void toggleWireless(ProgramContext& context) {
     Host& host = context.host;
     const bool radioOn = host.fieldText(Field::wirelessStateBox) == texts::kWirelessOn;
     const std::string ssid = withoutLineFeeds(host.fieldText(Field::ssidBox));
-    const std::string target =
-        buildWirelessTarget(ssid, displayedWirelessSettings(host), !radioOn, false);
+    const std::string target = buildWirelessTarget(
+        ssid, displayedWirelessSettings(host, lastDialect(context)), !radioOn, false);
     sendCommand(context, target,
                 radioOn ? texts::kWirelessSwitchedOff : texts::kWirelessSwitchedOn);
 }
@@ -139,8 +147,8 @@ void toggleWireless(ProgramContext& context) {
 void renameSsid(ProgramContext& context) {
     Host& host = context.host;
     const std::string ssid = host.fieldText(Field::newSsidBox);
-    const std::string target =
-        buildWirelessTarget(ssid, displayedWirelessSettings(host), true, false);
+    const std::string target = buildWirelessTarget(
+        ssid, displayedWirelessSettings(host, lastDialect(context)), true, false);
     sendCommand(context, target, texts::kSsidRenamed);
 }
 

@@ -17,14 +17,18 @@ inline constexpr std::string_view kDialTarget =
 // they are, every other byte as %XX.
 std::string encodeFormValue(std::string_view text);
 
-// The wireless settings the router has, as the last refresh displayed them, in the router's
-// codes; a field that shows none of its texts gives the code the form always used.
+// The wireless settings the router has, as the last refresh displayed them, in the codes of
+// the firmware that showed them; a field that shows none of its texts gives the code the form
+// always used (Auto for the channel).
 struct WirelessSettings {
     std::string channel = "0";
     std::string mode = "5";
     std::string channelWidth = "2";
 };
-WirelessSettings displayedWirelessSettings(Host& host);
+WirelessSettings displayedWirelessSettings(Host& host, FirmwareDialect dialect);
+
+// The dialect of the last status page read; the Chinese one before any was.
+FirmwareDialect lastDialect(const ProgramContext& context);
 
 // The wireless form's query: SSID, the settings, and the radio and broadcast switches.
 std::string buildWirelessTarget(std::string_view ssid, const WirelessSettings& settings,

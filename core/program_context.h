@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/host.h"
 #include "core/http_transport.h"
 #include "core/router_login.h"
+#include "status/status_reading.h"
 
 namespace routerdesk {
 
@@ -22,6 +24,9 @@ struct ProgramContext {
     std::filesystem::path settingsFile;
     // Set while a refresh pass runs, so that timer ticks handled inside its waits do not nest.
     bool refreshUnderWay = false;
+    // What the last refresh pass read, raw codes included; nothing before the first pass has
+    // read a status page. The commands word their form in its dialect.
+    std::optional<StatusReading> routerStatus;
 };
 
 }  // namespace routerdesk

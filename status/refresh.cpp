@@ -1,107 +1,50 @@
-// The refresh pass. Each section cuts one array out of the current page and writes its rows
-// in table order; a field whose value carries none of its codes keeps its text.
+// The refresh pass. Each section writes what the page's reading holds for its fields, in table
+// order; a field the reading leaves empty keeps its text.
 #include "status/refresh.h"
 
-#include <array>
+#include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "core/router_request.h"
 #include "core/text.h"
-#include "status/script_array.h"
 #include "status/status_texts.h"
 
 namespace routerdesk {
 namespace {
 
-using Pieces = std::vector<std::string>;
-
-constexpr std::array kWirelessStateTexts = {CodeText{0, texts::kWirelessOff},
-                                            CodeText{1, texts::kWirelessOn}};
-constexpr std::array kModeTexts = {CodeText{1, "11b only"}, CodeText{2, "11g only"},
-                                   CodeText{3, "11n only"}, CodeText{4, "11bg mixed"},
-                                   CodeText{5, "11bgn mixed"}};
-constexpr std::array kWidthTexts = {CodeText{1, "20MHz"}, CodeText{2, texts::kWidthAuto},
-                                    CodeText{3, "40MHz"}};
-constexpr std::array kWdsTexts = {CodeText{0, texts::kWdsOff},   CodeText{1, texts::kWdsInit},
-                                  CodeText{2, texts::kWdsScan},  CodeText{3, texts::kWdsAuth},
-                                  CodeText{4, texts::kWdsAssoc}, CodeText{5, texts::kWdsRun}};
-constexpr std::array kBroadcastTexts = {CodeText{1, texts::kBroadcastOn},
-                                        CodeText{0, texts::kBroadcastOff}};
-
-struct LinkState {
-    int connectionCode;  // piece 14 of the WAN array, read only while the link is down
-    std::string_view text;
-};
-constexpr int kWanLinkUp = 4;
-constexpr int kWanLinkDown = 3;
-constexpr std::array kLinkDownTexts = {
-    LinkState{0, texts::kLinkOffline}, LinkState{6, texts::kLinkNoCable},
-    LinkState{4, texts::kLinkNoServer}, LinkState{2, texts::kLinkDialling}};
-
-// The section's pieces when the array holds at least `minimum` of them, else nothing.
-Pieces readSection(std::string_view page, std::string_view startMarker, std::size_t minimum) {
-    Pieces pieces = splitScriptArray(extractScriptArray(page, startMarker, kArrayEnd));
-    if (pieces.size() < minimum) {
-        pieces.clear();
-    }
-    return pieces;
-}
-
-void writeCoded(Host& host, Field field, std::string_view piece, std::span<const CodeText> table) {
-    for (const CodeText& row : table) {
-        if (isCode(piece, row.code)) {
-            host.setFieldText(field, std::string(row.text));
-            return;
-        }
+void write(Host& host, Field field, const std::optional<std::string>& text) {
+    if (text) {
+        host.setFieldText(field, *text);
     }
 }
 
-void showLanSection(Host& host, const Pieces& p) {
-    host.setFieldText(Field::lanMacBox, stripQuotesAndParens(p[0]));
-    host.setFieldText(Field::lanIpBox, stripQuotes(p[1]));
-    host.setFieldText(Field::lanMaskBox, stripQuotes(p[2]));
+void showLanSection(Host& host, const StatusReading& r) {
+    write(host, Field::lanMacBox, r.lanMac);
+    write(host, Field::lanIpBox, r.lanIp);
+    write(host, Field::lanMaskBox, r.lanMask);
 }
 
-void showWirelessSection(Host& host, const Pieces& p) {
-    writeCoded(host, Field::wirelessStateBox, stripQuotesAndParens(p[0]), kWirelessStateTexts);
-    host.setFieldText(Field::ssidBox, stripQuotes(p[1]));
-    std::string channel(isCode(p[2], 0) ? texts::kChannelAuto : texts::kChannelFixed);
-    channel += p[9];
-    channel += texts::kChannelClose;
-    host.setFieldText(Field::channelBox, channel);
-    writeCoded(host, Field::modeBox, p[3], kModeTexts);
-    writeCoded(host, Field::bandwidthBox, p[6], kWidthTexts);
-    writeCoded(host, Field::wdsStateBox, p[10], kWdsTexts);
+void showWirelessSection(Host& host, const StatusReading& r) {
+    write(host, Field::wirelessStateBox, r.wirelessState);
+    write(host, Field::ssidBox, r.ssid);
+    write(host, Field::channelBox, r.channel);
+    write(host, Field::modeBox, r.mode);
+    write(host, Field::bandwidthBox, r.bandwidth);
+    write(host, Field::wdsStateBox, r.wdsState);
 }
 
-void showLinkState(Host& host, const std::string& wanStatus, const std::string& connection) {
-    if (isCode(wanStatus, kWanLinkUp)) {
-        host.setFieldText(Field::wanLinkBox, std::string(texts::kLinkUp));
-        host.setFieldColor(Field::wanLinkBox, kBlack);
-        return;
+void showWanSection(Host& host, const StatusReading& r) {
+    write(host, Field::wanMacBox, r.wanMac);
+    write(host, Field::wanIpBox, r.wanIp);
+    write(host, Field::wanMaskBox, r.wanMask);
+    write(host, Field::wanGatewayBox, r.wanGateway);
+    write(host, Field::wanDnsBox, r.wanDns);
+    write(host, Field::wanUptimeBox, r.wanUptime);
+    if (r.wanLink) {
+        host.setFieldText(Field::wanLinkBox, r.wanLink->text);
+        host.setFieldColor(Field::wanLinkBox, r.wanLink->color);
     }
-    if (!isCode(wanStatus, kWanLinkDown)) {
-        return;
-    }
-    for (const LinkState& row : kLinkDownTexts) {
-        if (isCode(connection, row.connectionCode)) {
-            host.setFieldText(Field::wanLinkBox, std::string(row.text));
-            host.setFieldColor(Field::wanLinkBox, kRed);
-            return;
-        }
-    }
-}
-
-void showWanSection(Host& host, const Pieces& p) {
-    host.setFieldText(Field::wanMacBox, stripQuotes(p[1]));
-    host.setFieldText(Field::wanIpBox, stripQuotes(p[2]));
-    host.setFieldText(Field::wanMaskBox, stripQuotes(p[4]));
-    host.setFieldText(Field::wanGatewayBox, stripQuotes(p[7]));
-    // The router writes its DNS servers as one quoted "a , b" value, which the split cuts in two.
-    host.setFieldText(Field::wanDnsBox, stripQuotes(p[11]) + "," + stripQuotes(p[12]));
-    host.setFieldText(Field::wanUptimeBox, stripQuotes(p[13]));
-    showLinkState(host, stripQuotes(p[0]), stripQuotes(p[14]));
 }
 
 class RefreshGuard {
@@ -118,13 +61,6 @@ class RefreshGuard {
 
 }  // namespace
 
-std::span<const CodeText> wirelessModeTexts() {
-    return kModeTexts;
-}
-std::span<const CodeText> channelWidthTexts() {
-    return kWidthTexts;
-}
-
 void refreshStatus(ProgramContext& context) {
     const RefreshGuard guard(context.refreshUnderWay);
     Host& host = context.host;
@@ -135,32 +71,28 @@ void refreshStatus(ProgramContext& context) {
         host.showMessage(std::string(texts::kLoginFailedMessage));
         return;
     }
-    if (const Pieces lan = readSection(page, "var lanPara = new Array", 3); !lan.empty()) {
-        showLanSection(host, lan);
-    }
+    // A page that tells no dialect (a failed request) must not make the commands forget it.
+    const FirmwareDialect known =
+        context.routerStatus ? context.routerStatus->dialect : FirmwareDialect::chinese;
+    StatusReading reading = readStatusPage(page, known);
+    context.routerStatus = reading;
+    showLanSection(host, reading);
     host.dispatchPendingMessages();
-    if (const Pieces wlan = readSection(page, "var wlanPara = new Array", 12); !wlan.empty()) {
-        showWirelessSection(host, wlan);
-    }
+    showWirelessSection(host, reading);
     host.dispatchPendingMessages();
-    if (const Pieces wan = readSection(page, "var wanPara = new Array(", 16); !wan.empty()) {
-        showWanSection(host, wan);
-    }
+    showWanSection(host, reading);
 
     // A page may be as large as the cap on bodies; the old one goes before the next comes in.
     std::string().swap(page);
     page = requestRouterPage(context, kWlanNetworkPage);
-    if (const Pieces wlan = readSection(page, "wlanPara = new Array(", 12); !wlan.empty()) {
-        writeCoded(host, Field::broadcastStateBox, wlan[9], kBroadcastTexts);
-    }
+    readNetworkPage(page, reading);
+    write(host, Field::broadcastStateBox, reading.broadcastState);
 
     std::string().swap(page);
     page = requestRouterPage(context, kWlanStationPage);
-    // Without a station list the label keeps its caption.
-    if (const Pieces stations = readSection(page, " new Array(", 1); !stations.empty()) {
-        host.setFieldText(Field::stationCountLabel,
-                          std::string(texts::kStationCountPrefix) + stations[0]);
-    }
+    readStationPage(page, reading);
+    write(host, Field::stationCountLabel, reading.stationCount);
+    context.routerStatus = std::move(reading);
 }
 
 void handleRefreshTick(ProgramContext& context) {

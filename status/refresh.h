@@ -1,10 +1,10 @@
 // The refresh pass: three router pages into the display fields.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "core/program_context.h"
+#include "status/status_reading.h"
 
 namespace routerdesk {
 
@@ -13,16 +13,6 @@ inline constexpr unsigned kRefreshPeriodMs = 3000;
 inline constexpr std::string_view kStatusPage = "/userRpm/StatusRpm.htm";
 inline constexpr std::string_view kWlanNetworkPage = "/userRpm/WlanNetworkRpm.htm";
 inline constexpr std::string_view kWlanStationPage = "/userRpm/WlanStationRpm.htm?Page=1";
-
-// A value the router writes as a one-digit code, and the text shown for it.
-struct CodeText {
-    int code;
-    std::string_view text;
-};
-
-// The tables the refresh shows codes by; the commands map displayed texts back through them.
-std::span<const CodeText> wirelessModeTexts();
-std::span<const CodeText> channelWidthTexts();
 
 void refreshStatus(ProgramContext& context);
 

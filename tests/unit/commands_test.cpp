@@ -119,6 +119,47 @@ INSTANTIATE_TEST_SUITE_P(
                     texts::kWirelessSwitchedOn}),
     testing::CaseName());
 
+struct ChannelCase {
+    const char* name;
+    FirmwareDialect dialect;
+    std::string shown;
+    std::string sent;
+};
+
+class ChannelSentTest : public ::testing::TestWithParam<ChannelCase> {};
+
+// Each firmware gets Auto back in its own code: 0 is a fixed channel to the English one.
+TEST_P(ChannelSentTest, AutoAndFixedChannelsGoBackAsTheFirmwareMeansThem) {
+    RecordingHost host;
+    auto transport = std::make_shared<ScriptedTransport>();
+    ProgramContext context{host, transport};
+    context.login = {"admin", "admin", "80", "192.168.1.1"};
+    context.routerStatus = StatusReading{};
+    context.routerStatus->dialect = GetParam().dialect;
+    host.texts[Field::channelBox] = GetParam().shown;
+    host.texts[Field::modeBox] = "11g only";
+    toggleWireless(context);
+    ASSERT_EQ(transport->targets().size(), 1u);
+    EXPECT_NE(transport->targets()[0].find("&channel=" + GetParam().sent + "&mode=2&"),
+              std::string::npos)
+        << transport->targets()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChannelSentTest,
+    ::testing::Values(
+        ChannelCase{"chinese_auto", FirmwareDialect::chinese,
+                    std::string(texts::kChannelAuto) + "\n6) ", "0"},
+        ChannelCase{"english_auto", FirmwareDialect::english,
+                    std::string(texts::kChannelAuto) + "0) ", "15"},
+        ChannelCase{"english_fixed", FirmwareDialect::english,
+                    std::string(texts::kChannelFixed) + "11) ", "11"},
+        ChannelCase{"english_fixed_zero", FirmwareDialect::english,
+                    std::string(texts::kChannelFixed) + "0) ", "0"},
+        ChannelCase{"english_unreadable_falls_back_to_auto", FirmwareDialect::english, "", "15"},
+        ChannelCase{"chinese_unreadable_falls_back_to_auto", FirmwareDialect::chinese, "", "0"}),
+    testing::CaseName());
+
 TEST(CommandFailureTest, FailedRequestStillShowsStatusAfterTheWait) {
     RecordingHost host;
     auto transport = std::make_shared<ScriptedTransport>();  // answers nothing
