@@ -81,6 +81,10 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
         "--dialect",
         "en",
         "--wan-type=dynamic",
+        "--channel",
+        "11",
+        "--mode=3",
+        "--width=1",
         "--status",
         "500",
         "--extra-pieces",
@@ -118,6 +122,10 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
     EXPECT_TRUE(m.english401);
     EXPECT_EQ(o.dialect, Dialect::english);
     EXPECT_EQ(o.initialState.wanType, WanType::dynamicIp);
+    EXPECT_EQ(o.initialState.channel, 11);
+    EXPECT_EQ(o.initialState.currentChannel, 11);
+    EXPECT_EQ(o.initialState.mode, 3);
+    EXPECT_EQ(o.initialState.width, 1);
     EXPECT_EQ(m.status, 500);
     EXPECT_EQ(m.extraPieces, 10000u);
 }
@@ -131,6 +139,8 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {"--radio", "maybe"}, {"--ssid", "\xF0\x9F\x98\x80"},  // 😀, which GBK cannot hold
         {"--status", "99"},   {"--status", "1000"},
         {"--dialect", "fr"},  {"--wan-type", "dsl"},
+        {"--channel", "14"},  {"--mode", "0"},
+        {"--width", "4"},
     };
     for (const std::vector<std::string>& args : bad) {
         EXPECT_NE(parseCommandLine(args).error, "") << args[0];

@@ -113,6 +113,34 @@ const std::array kSwitches = {
                o.initialState.broadcastOn = *on;
                return std::string{};
            }},
+    Switch{"--channel", "N", "wireless channel at the start, 1 to 13, or 0 for Auto (default 0)",
+           [](SimOptions& o, std::string_view v) {
+               return setNumber(v, 13, [&](auto n) {
+                   o.initialState.channel = static_cast<int>(n);
+                   if (n != 0) {
+                       o.initialState.currentChannel = static_cast<int>(n);
+                   }
+               });
+           }},
+    Switch{"--mode", "N",
+           "wireless mode at the start: 1 11b, 2 11g, 3 11n, 4 11bg, 5 11bgn (default 5)",
+           [](SimOptions& o, std::string_view v) {
+               const std::optional<unsigned long long> mode = number(v, 5);
+               if (!mode || *mode < 1) {
+                   return std::string("expects a mode from 1 to 5");
+               }
+               o.initialState.mode = static_cast<int>(*mode);
+               return std::string{};
+           }},
+    Switch{"--width", "N", "channel width at the start: 1 20 MHz, 2 Auto, 3 40 MHz (default 2)",
+           [](SimOptions& o, std::string_view v) {
+               const std::optional<unsigned long long> width = number(v, 3);
+               if (!width || *width < 1) {
+                   return std::string("expects a width from 1 to 3");
+               }
+               o.initialState.width = static_cast<int>(*width);
+               return std::string{};
+           }},
     Switch{"--wan", "STATE",
            "WAN link at the start: up, offline, connecting, auth-failed, no-answer, unknown or "
            "no-cable (default up)",
