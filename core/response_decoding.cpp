@@ -15,14 +15,36 @@ namespace {
 
 enum class InflateEnd { streamEnd, damaged, truncated, capped };
 
+// zlib's inflate state, released however the inflating ends (an append that cannot allocate
+// throws through it).
+class InflateStream {
+  public:
+    explicit InflateStream(int windowBits) { ready_ = inflateInit2(&stream_, windowBits) == Z_OK; }
+    ~InflateStream() {
+        if (ready_) {
+            inflateEnd(&stream_);
+        }
+    }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    bool ready() const { return ready_; }
+    z_stream& get() { return stream_; }
+
+  private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
 // Inflates one stream from `data` into `out`. `consumed` receives the input bytes used.
 InflateEnd inflateStream(std::string_view data, int windowBits, std::string& out,
                          std::size_t& consumed) {
-    z_stream stream{};
-    if (inflateInit2(&stream, windowBits) != Z_OK) {
+    InflateStream inflater(windowBits);
+    if (!inflater.ready()) {
         consumed = 0;
         return InflateEnd::damaged;
     }
+    z_stream& stream = inflater.get();
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(std::min<std::size_t>(data.size(), UINT_MAX));
     std::array<char, 64 * 1024> chunk{};
@@ -52,7 +74,6 @@ InflateEnd inflateStream(std::string_view data, int windowBits, std::string& out
         }
     }
     consumed = data.size() - stream.avail_in;
-    inflateEnd(&stream);
     return end;
 }
 

@@ -9,14 +9,14 @@ namespace routerdesk {
 namespace {
 
 constexpr unsigned kDrawRange = 6;
-constexpr int kAlphabetSize = static_cast<int>(scrambleAlphabet.size());
+constexpr int kAlphabetSize = static_cast<int>(kScrambleAlphabet.size());
 // The second character of a pair holds c div 62 in steps of 8 and r within the step.
 constexpr int kGroupStep = 8;
 
 // The 0-based index of `c` in the alphabet, and -2 for a character it lacks: files edited by
 // hand decode by the same arithmetic as the program's own.
 int alphabetIndex(char c) {
-    const std::size_t position = scrambleAlphabet.find(c);
+    const std::size_t position = kScrambleAlphabet.find(c);
     return position == std::string_view::npos ? -2 : static_cast<int>(position);
 }
 
@@ -60,8 +60,9 @@ std::string scrambleText(std::string_view plain, ScrambleSeeds& seeds, const Scr
     for (const char byte : plain) {
         const int r = static_cast<int>(draw(seeds.next()) % kDrawRange);
         const int c = static_cast<unsigned char>(byte) ^ r;
-        scrambled += scrambleAlphabet[static_cast<std::size_t>(c % kAlphabetSize)];
-        scrambled += scrambleAlphabet[static_cast<std::size_t>(c / kAlphabetSize * kGroupStep + r)];
+        scrambled += kScrambleAlphabet[static_cast<std::size_t>(c % kAlphabetSize)];
+        scrambled +=
+            kScrambleAlphabet[static_cast<std::size_t>(c / kAlphabetSize * kGroupStep + r)];
     }
     return scrambled;
 }

@@ -9,7 +9,7 @@
 namespace routerdesk {
 
 // Indexed from 0; a scrambled text holds only these characters.
-inline constexpr std::string_view scrambleAlphabet =
+inline constexpr std::string_view kScrambleAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz";
 
 // A millisecond count that never goes back, cut to 32 bits as a Windows tick count is.

@@ -1,7 +1,6 @@
 // Writes the fuzzers' seed corpora from the simulated router's pages: each page as the router
 // sends it, compressed, in UTF-8, and settings files and scrambled texts as the program writes
 // them. Usage: make_seed_corpus <folder>; one subfolder per fuzzer.
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "fuzz/fuzz_inputs.h"
+#include "tools/router-sim/compress.h"
 #include "tools/router-sim/response_shaping.h"
 #include "tools/router-sim/router_pages.h"
 #include "tools/router-sim/router_state.h"
@@ -50,20 +50,6 @@ class Corpus {
     bool ok_ = true;
     int count_ = 0;
 };
-
-std::string rawDeflate(std::string_view data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 std::string withFlag(std::uint8_t flag, std::string_view rest) {
     std::string seed(1, static_cast<char>(flag));
@@ -167,7 +153,7 @@ void addDecodingSeeds(Corpus& corpus) {
         corpus.add("response_decoding", base + "-zlib",
                    withFlag(deflate, sim::compressBody(gbkPage, sim::BodyEncoding::deflate)));
         corpus.add("response_decoding", base + "-raw-deflate",
-                   withFlag(deflate, rawDeflate(gbkPage)));
+                   withFlag(deflate, sim::compress(gbkPage, sim::ZlibWrapper::raw)));
         corpus.add(
             "response_decoding", base + "-utf8-gzip",
             withFlag(gzip | kUtf8Flag, sim::compressBody(utf8Page, sim::BodyEncoding::gzip)));

@@ -1,6 +1,5 @@
 // Fuzzes the decoding of a router's response body: decompression, the UTF-8 to GBK conversion
 // chosen by the Content-Type, and the cut at the zero byte.
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,11 +10,14 @@
 #include "core/http_transport.h"
 #include "core/response_decoding.h"
 #include "fuzz/fuzz_inputs.h"
+#include "tools/router-sim/compress.h"
 
 namespace {
 
 using namespace routerdesk;
 using namespace routerdesk::fuzz;
+using routerdesk::sim::compress;
+using routerdesk::sim::ZlibWrapper;
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "response_decoding_fuzzer: %s\n", what);
@@ -24,26 +26,6 @@ using namespace routerdesk::fuzz;
 
 std::string untilZero(std::string_view text) {
     return std::string(text.substr(0, text.find('\0')));
-}
-
-// One whole stream: 16 + 15 window bits for gzip, 15 for zlib, -15 for raw deflate.
-std::string compress(std::string_view data, int windowBits) {
-    z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
-        fail("deflateInit2");
-    }
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-        fail("deflate");
-    }
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 HttpResponse response(std::string body, std::string_view encoding, bool utf8) {
@@ -60,16 +42,16 @@ HttpResponse response(std::string body, std::string_view encoding, bool utf8) {
 void checkRoundTrips(std::string_view plain) {
     const std::string expected = untilZero(plain);
     const std::size_t half = plain.size() / 2;
-    const std::string twoMembers = compress(plain.substr(0, half), 16 + MAX_WBITS) +
-                                   compress(plain.substr(half), 16 + MAX_WBITS);
+    const std::string twoMembers = compress(plain.substr(0, half), ZlibWrapper::gzip) +
+                                   compress(plain.substr(half), ZlibWrapper::gzip);
     const struct {
         std::string body;
         std::string_view encoding;
     } cases[] = {
-        {compress(plain, 16 + MAX_WBITS), "gzip"},
+        {compress(plain, ZlibWrapper::gzip), "gzip"},
         {twoMembers, "gzip"},
-        {compress(plain, MAX_WBITS), "deflate"},
-        {compress(plain, -MAX_WBITS), "deflate"},
+        {compress(plain, ZlibWrapper::zlib), "deflate"},
+        {compress(plain, ZlibWrapper::raw), "deflate"},
     };
     for (const auto& c : cases) {
         if (decodeResponseBody(response(c.body, c.encoding, false)) != expected) {

@@ -24,7 +24,7 @@ std::string scrambleDeterministically(std::string_view plain, std::uint32_t tick
 void checkRoundTrip(std::string_view plain, std::uint32_t tick) {
     const std::string scrambled = scrambleDeterministically(plain, tick);
     if (scrambled.size() != plain.size() * 2 ||
-        scrambled.find_first_not_of(routerdesk::scrambleAlphabet) != std::string::npos) {
+        scrambled.find_first_not_of(routerdesk::kScrambleAlphabet) != std::string::npos) {
         fail("a scrambled text is not two alphabet characters a byte");
     }
     if (routerdesk::unscrambleText(scrambled) != plain) {

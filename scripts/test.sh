@@ -24,6 +24,8 @@ export WINEPREFIX="$PWD/build/mingw-w64/wineprefix"
 rm -rf "$WINEPREFIX"
 
 status=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for preset in linux linux-asan mingw-w64; do
     echo "=== $preset: test"
     if [ "$preset" = linux-asan ]; then
@@ -33,7 +35,10 @@ for preset in linux linux-asan mingw-w64; do
     elif [ "$preset" = mingw-w64 ]; then
         # Wine now and then fails to start a program at all (no output, a fraction of a second):
         # such a test gets one more run; a real failure fails both.
-        ctest --preset "$preset" -j "$jobs" --repeat until-pass:2 || status=1
+        ctest --preset "$preset" -j "$jobs" --repeat until-pass:2 2>&1 | tee "$log" || status=1
+        # A retry that passed hides a failure: name each one, so that a pattern shows.
+        retried=$(awk 'match($0, /Test +#[0-9]+: [^ ]+/){split(substr($0, RSTART, RLENGTH), w, ": "); name=w[2]; if ($0 ~ /\*\*\*|Failed|Exception|Timeout/) failed[name]=1; else if ($0 ~ / Passed/ && failed[name]) {print name; delete failed[name]}}' "$log")
+        echo "=== $preset: retries granted by --repeat until-pass:2: $(printf '%s\n' "$retried" | grep -c .)${retried:+ (}$(echo $retried)${retried:+)}"
     else
         ctest --preset "$preset" -j "$jobs" || status=1
     fi

@@ -25,6 +25,8 @@ struct Theme {
     int uiFontPixels;
 };
 
+// The program's looks are numbered 1 to 33 and it has always started with number 11, so that is
+// the number its one look here carries; any other number falls back to it (themeByNumber).
 inline constexpr int kDefaultThemeNumber = 11;
 
 // The theme of that number; the default one for a number that has none.

@@ -3,8 +3,6 @@
 // the last good pass showed.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -19,6 +17,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/recording_host.h"
+#include "tools/router-sim/compress.h"
 #include "tools/router-sim/router_pages.h"
 #include "tools/router-sim/simulated_router.h"
 
@@ -83,27 +82,8 @@ std::string spliceBeforeArrays(std::string page, const std::string& bytes) {
 
 // 256 MiB of one letter, a quarter of a megabyte on the wire.
 const std::string& gzipBomb() {
-    static const std::string bomb = [] {
-        z_stream stream{};
-        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9,
-                     Z_DEFAULT_STRATEGY);
-        const std::string block(kMiB, 'x');
-        std::string out;
-        std::string buffer(64 * 1024, '\0');
-        for (int i = 0; i < 256; ++i) {
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
-            stream.avail_in = static_cast<uInt>(block.size());
-            const int flush = i == 255 ? Z_FINISH : Z_NO_FLUSH;
-            do {
-                stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
-                stream.avail_out = static_cast<uInt>(buffer.size());
-                deflate(&stream, flush);
-                out.append(buffer.data(), buffer.size() - stream.avail_out);
-            } while (stream.avail_out == 0);
-        }
-        deflateEnd(&stream);
-        return out;
-    }();
+    static const std::string bomb =
+        sim::compressRepeated(std::string(kMiB, 'x'), 256, sim::ZlibWrapper::gzip);
     return bomb;
 }
 

@@ -1,28 +1,17 @@
 #include "core/response_decoding.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
+
+#include "tools/router-sim/compress.h"
 
 namespace routerdesk {
 namespace {
 
-// windowBits: 16 + 15 gzip, 15 zlib, -15 raw deflate.
-std::string compress(std::string_view data, int windowBits, int level = Z_DEFAULT_COMPRESSION) {
-    z_stream stream{};
-    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using sim::compress;
+using sim::ZlibWrapper;
 
 std::string gzip(std::string_view data) {
-    return compress(data, 16 + 15);
+    return compress(data, ZlibWrapper::gzip);
 }
 
 HttpResponse response(std::string body, std::string encoding = {}, std::string type = {}) {
@@ -60,17 +49,19 @@ TEST(GunzipTest, TruncatedMemberKeepsWhatWasInflated) {
 }
 
 TEST(InflateTest, ZlibWrappedRawAndNeither) {
-    EXPECT_EQ(inflateDeflate(compress("zlib body", 15)), "zlib body");
-    EXPECT_EQ(inflateDeflate(compress("raw body", -15)), "raw body");
+    EXPECT_EQ(inflateDeflate(compress("zlib body", ZlibWrapper::zlib)), "zlib body");
+    EXPECT_EQ(inflateDeflate(compress("raw body", ZlibWrapper::raw)), "raw body");
     EXPECT_EQ(inflateDeflate("\xFF\xFE not deflate"), "\xFF\xFE not deflate");
 }
 
 TEST(DecodeTest, BombStopsAtTheCap) {
-    const std::string bomb = gzip(std::string(64u << 20, '\0'));
+    const std::string bomb =
+        sim::compressRepeated(std::string(1u << 20, '\0'), 64, ZlibWrapper::gzip);
     ASSERT_LT(bomb.size(), 200u * 1024);
     const std::string inflated = gunzipMembers(bomb);
     EXPECT_EQ(inflated.size(), kMaxBodyBytes);
-    EXPECT_EQ(inflateDeflate(compress(std::string(64u << 20, 'x'), 15)).size(), kMaxBodyBytes);
+    EXPECT_EQ(inflateDeflate(compress(std::string(64u << 20, 'x'), ZlibWrapper::zlib)).size(),
+              kMaxBodyBytes);
     // The zero bytes then end the text, as for any body.
     EXPECT_EQ(decodeResponseBody(response(bomb, "gzip")), "");
 }
@@ -78,7 +69,7 @@ TEST(DecodeTest, BombStopsAtTheCap) {
 TEST(DecodeTest, EncodingMustMatchExactly) {
     const std::string packed = gzip("page");
     EXPECT_EQ(decodeResponseBody(response(packed, "gzip")), "page");
-    EXPECT_EQ(decodeResponseBody(response(compress("page", 15), "deflate")), "page");
+    EXPECT_EQ(decodeResponseBody(response(compress("page", ZlibWrapper::zlib), "deflate")), "page");
     EXPECT_EQ(decodeResponseBody(response(packed, "GZIP")), packed.substr(0, packed.find('\0')));
     EXPECT_EQ(decodeResponseBody(response("plain", "gzip")), "plain");
 }

@@ -59,7 +59,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 bool onlyAlphabet(std::string_view text) {
-    return text.find_first_not_of(scrambleAlphabet) == std::string_view::npos;
+    return text.find_first_not_of(kScrambleAlphabet) == std::string_view::npos;
 }
 
 TEST(SettingsTextsTest, EveryNameIsTheIntendedText) {

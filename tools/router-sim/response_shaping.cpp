@@ -1,9 +1,8 @@
 // The ways a body can leave the router other than as plain GBK: UTF-8, padded huge, compressed.
 #include "tools/router-sim/response_shaping.h"
 
-#include <zlib.h>
-
 #include "core/gbk.h"
+#include "tools/router-sim/compress.h"
 
 namespace routerdesk::sim {
 namespace {
@@ -56,24 +55,15 @@ void addPieces(std::string& body, std::size_t extra) {
 }  // namespace
 
 std::string compressBody(std::string_view body, BodyEncoding encoding) {
-    if (encoding == BodyEncoding::none) {
-        return std::string(body);
+    switch (encoding) {
+        case BodyEncoding::none:
+            break;
+        case BodyEncoding::gzip:
+            return compress(body, ZlibWrapper::gzip);
+        case BodyEncoding::deflate:
+            return compress(body, ZlibWrapper::zlib);
     }
-    z_stream stream{};
-    const int windowBits = encoding == BodyEncoding::gzip ? 16 + MAX_WBITS : MAX_WBITS;
-    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
-        return std::string(body);
-    }
-    std::string out(deflateBound(&stream, static_cast<uLong>(body.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-    stream.avail_in = static_cast<uInt>(body.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
+    return std::string(body);
 }
 
 void shapeResponse(SiteResponse& response, const BodyShape& shape) {
