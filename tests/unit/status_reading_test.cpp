@@ -142,11 +142,11 @@ TEST_P(RealAnswerTest, PassShowsWhatTheRoutersOwnPagesShow) {
         EXPECT_EQ(host.texts[field], expected == a.shown.end() ? kUntouched : expected->second)
             << "field " << static_cast<int>(field);
     }
-    EXPECT_EQ(host.colors[Field::wanLinkBox], a.linkColor);
-    ASSERT_TRUE(context.routerStatus);
-    EXPECT_EQ(context.routerStatus->dialect, FirmwareDialect::english);
-    EXPECT_EQ(context.routerStatus->linkState, LinkState::noCable);
-    EXPECT_EQ(context.routerStatus->wdsCode, 6);
+    if (a.shown.contains(Field::wanLinkBox)) {
+        EXPECT_EQ(host.colors[Field::wanLinkBox], a.linkColor);
+    } else {
+        EXPECT_FALSE(host.colors.contains(Field::wanLinkBox));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +159,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "wr740n-v4-en/WlanNetworkRpm_after_Save.http",
                                  "wr740n-v4-en/WlanStationRpm_Page1.http", wr740nRadioOff(), kRed},
                       RealAnswer{"wr841n_arrays_only", "wr841n-v11-en/StatusRpm_arrays.htm",
-                                 nullptr, nullptr, wr841n(), kRed}),
+                                 nullptr, nullptr, wr841n(), kRed},
+                      // Refusal pages hold no array: whatever else a refusal does, it shows
+                      // nothing of a router it could not read.
+                      RealAnswer{"wr740n_wrong_password",
+                                 "wr740n-v4-en/401_wrong_password.http",
+                                 "wr740n-v4-en/501_unknown_page.http",
+                                 "wr740n-v4-en/501_unknown_page.http",
+                                 {},
+                                 kBlack}),
     testing::CaseName());
 
 TEST_F(RealAnswerTest, RawCodesOfTheFactoryState) {
@@ -169,6 +177,9 @@ TEST_F(RealAnswerTest, RawCodesOfTheFactoryState) {
     refreshStatus(context);
     ASSERT_TRUE(context.routerStatus);
     const StatusReading& r = *context.routerStatus;
+    EXPECT_EQ(r.dialect, FirmwareDialect::english);
+    EXPECT_EQ(r.linkState, LinkState::noCable);
+    EXPECT_EQ(r.wdsCode, 6);
     EXPECT_EQ(r.radioOn, true);
     EXPECT_EQ(r.broadcastOn, true);
     EXPECT_EQ(r.channelCode, 15);
