@@ -255,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 6},
         FormCase{"form_encoded_ssid", "ssid1=My+Net%21&channel=6&ap=1&broadcast=2&Save=Save",
                  "My Net!", true, true, 6},
+        FormCase{"raw_blank_cuts_the_request", "ssid1=My Net&channel=6&ap=1&broadcast=2&Save=Save",
+                 "Old", true, true, 6},
         FormCase{"negative_channel_ignored", "ssid1=Old&channel=-1&ap=1&broadcast=2&Save=Save",
                  "Old", true, true, 6}),
     routerdesk::testing::CaseName{});

@@ -92,7 +92,9 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
         !englishCredentialsAccepted(*request.rawAuthorization, rules.account, rules.password)) {
         return englishAnswer(401, "N/A", englishLoginFailedPage());
     }
-    const TargetParts parts = splitTarget(request.target);
+    // A raw blank ends this firmware's request line: whatever follows it is lost.
+    const std::string target = request.target.substr(0, request.target.find(' '));
+    const TargetParts parts = splitTarget(target);
     const bool known = parts.path == kStatusPath || parts.path == kWlanNetworkPath ||
                        parts.path == kWlanStationPath;
     if (!known && parts.path != "/") {
