@@ -16,6 +16,7 @@
 #include "core/settings.h"
 #include "fuzz/fuzz_inputs.h"
 #include "tools/router-sim/compress.h"
+#include "tools/router-sim/english_pages.h"
 #include "tools/router-sim/response_shaping.h"
 #include "tools/router-sim/router_pages.h"
 #include "tools/router-sim/router_state.h"
@@ -109,19 +110,28 @@ std::vector<NamedState> routerStates() {
 
 void addPageSeeds(Corpus& corpus) {
     for (const NamedState& s : routerStates()) {
-        const std::string pages[] = {sim::renderStatusPage(s.state, s.oneLine),
-                                     sim::renderWlanNetworkPage(s.state, s.oneLine),
-                                     sim::renderWlanStationPage(s.state, 1, s.oneLine)};
-        const char* pageNames[] = {"status", "network", "station"};
-        for (std::uint8_t i = 0; i < 3; ++i) {
-            corpus.add("refresh_page", s.name + "-" + pageNames[i], withFlag(i, pages[i]));
+        for (const bool english : {false, true}) {
+            // The English firmware writes its arrays in layouts of its own.
+            const std::string pages[] = {english ? sim::renderEnglishStatusPage(s.state)
+                                                 : sim::renderStatusPage(s.state, s.oneLine),
+                                         english ? sim::renderEnglishWlanNetworkPage(s.state)
+                                                 : sim::renderWlanNetworkPage(s.state, s.oneLine),
+                                         english
+                                             ? sim::renderEnglishWlanStationPage(s.state, 1)
+                                             : sim::renderWlanStationPage(s.state, 1, s.oneLine)};
+            const std::string name = (english ? "en-" : "") + s.name;
+            const char* pageNames[] = {"status", "network", "station"};
+            for (std::uint8_t i = 0; i < 3; ++i) {
+                corpus.add("refresh_page", name + "-" + pageNames[i], withFlag(i, pages[i]));
+            }
+            corpus.add("refresh_page", name + "-all",
+                       withFlag(kAllPages, pages[0] + std::string(kPageSeparator) + pages[1] +
+                                               std::string(kPageSeparator) + pages[2]));
         }
-        corpus.add("refresh_page", s.name + "-all",
-                   withFlag(kAllPages, pages[0] + std::string(kPageSeparator) + pages[1] +
-                                           std::string(kPageSeparator) + pages[2]));
     }
     const std::pair<const char*, std::string> answers[] = {
         {"login-failed", sim::loginFailedPage()},
+        {"en-login-failed", sim::englishLoginFailedPage()},
         {"no-authority", std::string(sim::kNoAuthorityBody)},
         {"not-found", sim::notFoundPage()},
         {"index", sim::indexPage()}};

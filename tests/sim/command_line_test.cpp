@@ -78,6 +78,13 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
         "64",
         "--no-authority",
         "--english-401",
+        "--dialect",
+        "en",
+        "--wan-type=dynamic",
+        "--channel",
+        "11",
+        "--mode=3",
+        "--width=1",
         "--status",
         "500",
         "--extra-pieces",
@@ -113,6 +120,12 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
     EXPECT_EQ(m.garbageBytes, 64u);
     EXPECT_TRUE(m.noAuthority);
     EXPECT_TRUE(m.english401);
+    EXPECT_EQ(o.dialect, Dialect::english);
+    EXPECT_EQ(o.initialState.wanType, WanType::dynamicIp);
+    EXPECT_EQ(o.initialState.channel, 11);
+    EXPECT_EQ(o.initialState.currentChannel, 11);
+    EXPECT_EQ(o.initialState.mode, 3);
+    EXPECT_EQ(o.initialState.width, 1);
     EXPECT_EQ(m.status, 500);
     EXPECT_EQ(m.extraPieces, 10000u);
 }
@@ -125,6 +138,9 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {"--encoding", "br"}, {"--stations", "9"},
         {"--radio", "maybe"}, {"--ssid", "\xF0\x9F\x98\x80"},  // 😀, which GBK cannot hold
         {"--status", "99"},   {"--status", "1000"},
+        {"--dialect", "fr"},  {"--wan-type", "dsl"},
+        {"--channel", "14"},  {"--mode", "0"},
+        {"--width", "4"},
     };
     for (const std::vector<std::string>& args : bad) {
         EXPECT_NE(parseCommandLine(args).error, "") << args[0];

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/router_request.h"
 #include "core/text.h"
 
 namespace routerdesk::sim {
@@ -89,6 +90,24 @@ bool credentialsAccepted(std::string_view authorization, std::string_view accoun
     expected += ':';
     expected += password;
     return *decoded == expected;
+}
+
+bool englishCredentialsAccepted(std::string_view authorization, std::string_view account,
+                                std::string_view password) {
+    constexpr std::size_t kLongestValue = 80;
+    while (authorization.starts_with(' ')) {
+        authorization.remove_prefix(1);
+    }
+    if (authorization.size() > kLongestValue) {
+        return false;
+    }
+    if (authorization.starts_with("Basic ")) {
+        authorization.remove_prefix(6);
+    }
+    std::string expected(account);
+    expected += ':';
+    expected += password;
+    return authorization == encodeBase64(expected);
 }
 
 }  // namespace routerdesk::sim

@@ -15,4 +15,10 @@ std::optional<std::string> decodeBase64(std::string_view text);
 bool credentialsAccepted(std::string_view authorization, std::string_view account,
                          std::string_view password);
 
+// The English firmware's check on the Authorization value as it stood after the colon: blanks
+// skipped, one "Basic " dropped, then the Base64 text compared as it stands; a value longer than
+// 80 characters is ignored, so it fails.
+bool englishCredentialsAccepted(std::string_view authorization, std::string_view account,
+                                std::string_view password);
+
 }  // namespace routerdesk::sim

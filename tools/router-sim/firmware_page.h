@@ -19,14 +19,25 @@ struct ScriptValue {
 enum class ArrayLayout {
     linePerValue,  // what the firmware writes: "var NAME = new Array(" LF, "value," LF each
     oneLine,       // some firmware: all values on the line of the opening parenthesis
+    // The English firmware's other two writers: records of `perRow` values, each a line of its
+    // own with ", " after every value; and all values on one line, "," between them, no blanks.
+    rows,
+    compact,
 };
 
 // A whole <SCRIPT> block holding one array, closed by the firmware's "0,0 );".
+// `perRow` counts only for ArrayLayout::rows; 0 puts every value into one record.
 std::string renderScriptArray(std::string_view name, const std::vector<ScriptValue>& values,
-                              ArrayLayout layout = ArrayLayout::linePerValue);
+                              ArrayLayout layout = ArrayLayout::linePerValue,
+                              std::size_t perRow = 0);
 
 // A GBK page: the array blocks, then the HTML template (CR LF line ends) with `bodyText`.
 std::string renderFirmwarePage(const std::vector<std::string>& arrayBlocks,
                                std::string_view bodyText = {});
+
+// The English firmware's page: a CR LF, the array blocks (LF), then its iso-8859-1 template with
+// CR LF line ends; the texts inside the arrays stay the bytes they are.
+std::string renderEnglishFirmwarePage(const std::vector<std::string>& arrayBlocks,
+                                      std::string_view title, std::string_view bodyText = {});
 
 }  // namespace routerdesk::sim

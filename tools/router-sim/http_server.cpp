@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -188,6 +190,7 @@ class SocketStream final : public httplib::Stream {
 // (cpp-httplib always writes its own reason text and Content-Length).
 struct FirmwareAnswer {
     SocketStream* stream = nullptr;
+    const RequestHead* head = nullptr;  // as it came, for what cpp-httplib tidies
     std::optional<WireResponse> wire;
 };
 thread_local FirmwareAnswer* t_firmwareAnswer = nullptr;
@@ -288,6 +291,18 @@ SiteRequest toSiteRequest(const httplib::Request& request) {
     site.referer = header(request, "Referer");
     site.host = header(request, "Host");
     site.localAddress = request.local_addr;
+    if (t_firmwareAnswer != nullptr) {
+        for (const std::string& line : t_firmwareAnswer->head->headerLines) {
+            constexpr std::string_view kName = "authorization:";
+            if (line.size() >= kName.size() &&
+                std::equal(kName.begin(), kName.end(), line.begin(), [](char a, char b) {
+                    return a == std::tolower(static_cast<unsigned char>(b));
+                })) {
+                site.rawAuthorization = line.substr(kName.size());
+                break;
+            }
+        }
+    }
     return site;
 }
 
@@ -391,7 +406,7 @@ class RouterServer final : public httplib::Server {
                 break;
         }
         SocketStream stream(sock, headForParser(received.head) + received.rest, plan.drip);
-        FirmwareAnswer firmware{&stream, std::nullopt};
+        FirmwareAnswer firmware{&stream, &head, std::nullopt};
         t_firmwareAnswer = &firmware;
         bool closed = false;
         process_request(stream, true, closed, [&head](httplib::Request& request) {

@@ -42,6 +42,23 @@ std::string stationMac(int index) {
 
 }  // namespace
 
+long long trafficCounter(const RouterState& state, std::size_t index) {
+    return counter(state, state.trafficBase.at(index), state.trafficPerSecond.at(index));
+}
+
+int rateIndex(const RouterState& state) {
+    return state.rateIndex.value_or(state.mode >= 3 ? 71 : 11);  // 150 Mbit/s with 11n, else 54
+}
+
+std::string stationMacAt(int index) {
+    return stationMac(index);
+}
+
+long long stationPackets(const RouterState& state, int index, bool received) {
+    return received ? counter(state, 3'000 + 1'000LL * index, 11 + index)
+                    : counter(state, 2'000 + 700LL * index, 9 + index);
+}
+
 std::string formatOnlineTime(std::chrono::seconds time) {
     const long long total = std::max<long long>(0, time.count());
     char text[48];
@@ -62,17 +79,19 @@ std::string renderStatusPage(const RouterState& state, const OneLineArrays& oneL
     const Values lan = {q(state.lanMac), q(state.lanIp), q(state.lanMask)};
     const Values wlan = {n(state.radioOn ? 1 : 0),
                          q(state.ssid),
-                         n(state.channel),
+                         n(std::max(state.channel, 0)),
                          n(state.mode),
                          q(state.wlanMac),
                          q(state.lanIp),
                          n(state.width),
                          n(8),
-                         n(state.mode >= 3 ? 71 : 11),  // rate index: 150 Mbit/s with 11n, else 54
+                         n(rateIndex(state)),
                          n(state.currentChannel),
                          n(state.wdsState)};
-    const Values statist = {n(counter(state, 1'204'311, 2'310)), n(counter(state, 893'112, 1'870)),
-                            n(counter(state, 9'021, 17)), n(counter(state, 7'113, 15))};
+    Values statist;
+    for (std::size_t i = 0; i < state.trafficBase.size(); ++i) {
+        statist.push_back(n(trafficCounter(state, i)));
+    }
 
     const bool up = state.wanLink == WanLink::up;
     const std::string dns = up ? state.dns1 + " , " + state.dns2
@@ -118,7 +137,7 @@ std::string renderWlanNetworkPage(const RouterState& state, const OneLineArrays&
     wlan[7] = n(state.mode);
     wlan[8] = n(state.radioOn ? 1 : 0);
     wlan[9] = n(state.broadcastOn ? 1 : 0);
-    wlan[10] = n(state.channel);
+    wlan[10] = n(std::max(state.channel, 0));
     wlan[11] = n(state.width);
     wlan[22] = n(state.wdsState == 0 ? 0 : 1);  // bridge (WDS) switched on
     wlan[23] = q("");                           // bridged SSID
@@ -144,8 +163,8 @@ std::string renderWlanStationPage(const RouterState& state, int page,
         const int index = static_cast<int>(i);
         list.push_back(q(stationMac(index)));
         list.push_back(n(5));  // associated and authorised
-        list.push_back(n(counter(state, 3'000 + 1'000LL * index, 11 + index)));
-        list.push_back(n(counter(state, 2'000 + 700LL * index, 9 + index)));
+        list.push_back(n(stationPackets(state, index, true)));
+        list.push_back(n(stationPackets(state, index, false)));
     }
     // 无线网络主机状态
     return renderFirmwarePage(

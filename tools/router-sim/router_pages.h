@@ -24,6 +24,16 @@ std::string renderWlanNetworkPage(const RouterState& state, const OneLineArrays&
 std::string renderWlanStationPage(const RouterState& state, int page,
                                   const OneLineArrays& oneLine = {});
 
+// Which firmware's pages the router serves: the Chinese one, or the English one (its array
+// layouts, codes and iso-8859-1 pages, its login check and its wire format).
+enum class Dialect { chinese, english };
+
+// Values both dialects show alike.
+long long trafficCounter(const RouterState& state, std::size_t index);
+int rateIndex(const RouterState& state);
+std::string stationMacAt(int index);
+long long stationPackets(const RouterState& state, int index, bool received);
+
 // The online time as the firmware writes it: "0 day(s) 01:02:03".
 std::string formatOnlineTime(std::chrono::seconds time);
 

@@ -1,9 +1,11 @@
 // The router's web interface: login check, Referer check, the pages and the forms behind them.
 #include "tools/router-sim/router_site.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "tools/router-sim/credentials.h"
+#include "tools/router-sim/english_pages.h"
 #include "tools/router-sim/form_query.h"
 
 namespace routerdesk::sim {
@@ -42,16 +44,25 @@ SiteResponse statusPage(RouterModel& model, const SiteRules& rules, const FormFi
     return page(renderStatusPage(model.stateAt(now), rules.oneLineArrays));
 }
 
+// A save needs "Save", with any value; a missing "ap=1" or "broadcast=2" switches that off.
+WirelessForm wirelessForm(const FormFields& form) {
+    WirelessForm wireless;
+    wireless.ssid = fieldValue(form, "ssid1").value_or("");
+    wireless.radioOn = fieldValue(form, "ap").has_value();
+    wireless.broadcastOn = fieldValue(form, "broadcast") == "2";
+    wireless.channel = fieldNumber(form, "channel");
+    wireless.mode = fieldNumber(form, "mode");
+    wireless.width = fieldNumber(form, "chanWidth");
+    return wireless;
+}
+
 SiteResponse wlanNetworkPage(RouterModel& model, const SiteRules& rules, const FormFields& form,
                              TimePoint now) {
     if (fieldValue(form, "Save")) {
-        WirelessForm wireless;
-        wireless.ssid = fieldValue(form, "ssid1").value_or("");
-        wireless.radioOn = fieldValue(form, "ap").has_value();
-        wireless.broadcastOn = fieldValue(form, "broadcast") == "2";
-        wireless.channel = fieldNumber(form, "channel");
-        wireless.mode = fieldNumber(form, "mode");
-        wireless.width = fieldNumber(form, "chanWidth");
+        WirelessForm wireless = wirelessForm(form);
+        if (wireless.channel && *wireless.channel < 0) {
+            wireless.channel.reset();
+        }
         model.applyWirelessForm(wireless, now);
     }
     return page(renderWlanNetworkPage(model.stateAt(now), rules.oneLineArrays));
@@ -62,6 +73,64 @@ SiteResponse wlanStationPage(RouterModel& model, const SiteRules& rules, const F
     const int pageNumber = fieldNumber(form, "Page").value_or(1);
     return page(renderWlanStationPage(model.stateAt(now), pageNumber < 1 ? 1 : pageNumber,
                                       rules.oneLineArrays));
+}
+
+// The English firmware's answers: every one with the challenge, 200 ones too.
+SiteResponse englishAnswer(int status, std::string_view reason, std::string body) {
+    SiteResponse response;
+    response.status = status;
+    response.reason = std::string(reason);
+    response.headers.emplace_back("WWW-Authenticate",
+                                  "Basic realm=\"" + std::string(kRealm) + "\"");
+    response.body = std::move(body);
+    return response;
+}
+
+SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const SiteRequest& request,
+                             TimePoint now) {
+    if (rules.refuseLogin || !request.rawAuthorization ||
+        !englishCredentialsAccepted(*request.rawAuthorization, rules.account, rules.password)) {
+        return englishAnswer(401, "N/A", englishLoginFailedPage());
+    }
+    // A raw blank ends this firmware's request line: whatever follows it is lost.
+    const std::string target = request.target.substr(0, request.target.find(' '));
+    const TargetParts parts = splitTarget(target);
+    const bool known = parts.path == kStatusPath || parts.path == kWlanNetworkPath ||
+                       parts.path == kWlanStationPath;
+    if (!known && parts.path != "/") {
+        return englishAnswer(501, "Not Implemented", englishLoginFailedPage());
+    }
+    // This firmware looks at no Referer; only a client outside its LAN is refused.
+    if (rules.noAuthority) {
+        return englishAnswer(200, "OK", std::string(kEnglishNoAuthorityBody));
+    }
+    if (parts.path == "/") {
+        return englishAnswer(200, "OK", indexPage());
+    }
+    const FormFields form = parseQuery(parts.query);
+    if (parts.path == kStatusPath) {
+        if (fieldValue(form, "Disconnect")) {
+            model.disconnect(now);
+        } else if (fieldValue(form, "Connect")) {
+            model.connect(now);
+        }
+        return englishAnswer(200, "OK", renderEnglishStatusPage(model.stateAt(now)));
+    }
+    if (parts.path == kWlanNetworkPath) {
+        if (fieldValue(form, "Save")) {
+            WirelessForm wireless = wirelessForm(form);
+            if (wireless.channel) {
+                wireless.channel = *wireless.channel < 0
+                                       ? std::nullopt
+                                       : std::optional(channelFromEnglishCode(*wireless.channel));
+            }
+            model.applyWirelessForm(wireless, now);
+        }
+        return englishAnswer(200, "OK", renderEnglishWlanNetworkPage(model.stateAt(now)));
+    }
+    const int pageNumber = fieldNumber(form, "Page").value_or(1);
+    return englishAnswer(200, "OK",
+                         renderEnglishWlanStationPage(model.stateAt(now), std::max(pageNumber, 1)));
 }
 
 }  // namespace
@@ -98,6 +167,9 @@ SiteResponse answerRequest(RouterModel& model, const SiteRules& rules, const Sit
                         "</TITLE></HEAD><BODY><H1>" + std::to_string(rules.status) +
                         "</H1></BODY></HTML>";
         return response;
+    }
+    if (rules.dialect == Dialect::english) {
+        return answerInEnglish(model, rules, request, now);
     }
 
     if (rules.refuseLogin || !request.authorization ||

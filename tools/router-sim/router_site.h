@@ -19,6 +19,8 @@ inline constexpr std::string_view kRealm = "TP-LINK Wireless Lite N Router WR745
 struct SiteRequest {
     std::string target;  // raw, as it stood in the request line
     std::optional<std::string> authorization;
+    // The Authorization value exactly as it followed the colon, blanks included.
+    std::optional<std::string> rawAuthorization;
     std::optional<std::string> referer;
     std::optional<std::string> host;  // the Host header
     std::string localAddress;         // the address the request came in on
@@ -43,6 +45,7 @@ struct SiteRules {
     bool noAuthority = false;  // every page refused as if the Referer were foreign
     int status = 0;            // when set, every request gets this status and a page naming it
     bool english401 = false;   // a refused login gets the English firmware's 401 answer
+    Dialect dialect = Dialect::chinese;
 };
 
 // The firmware checks that the Referer names the host the request was sent to; the port does

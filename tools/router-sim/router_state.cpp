@@ -71,9 +71,10 @@ bool RouterModel::applyWirelessForm(const WirelessForm& form, TimePoint now) {
     }
     state_.radioOn = form.radioOn;
     state_.broadcastOn = form.broadcastOn;
-    if (form.channel && *form.channel >= 0 && *form.channel <= 13) {
+    if (form.channel &&
+        ((*form.channel >= 0 && *form.channel <= 13) || *form.channel == kChannelZero)) {
         state_.channel = *form.channel;
-        if (state_.channel != 0) {
+        if (state_.channel > 0) {
             state_.currentChannel = state_.channel;
         }
     }
@@ -83,6 +84,9 @@ bool RouterModel::applyWirelessForm(const WirelessForm& form, TimePoint now) {
     if (form.width && *form.width >= 1 && *form.width <= 3) {
         state_.width = *form.width;
     }
+    // The firmware works the rate out afresh from the saved settings.
+    state_.rateIndex.reset();
+    state_.rebootPending = true;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The simulated router's state and how it moves: dialling, hanging up, the wireless form and time.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -24,6 +25,17 @@ enum class WanLink {
 
 inline constexpr int kMaxStations = 8;
 
+// The WAN connection types, with the English firmware's numbers (its wanPara[3]). The Chinese
+// pages know only the dialling type.
+enum class WanType {
+    dynamicIp = 1,
+    staticIp = 2,
+    pppoe = 3,
+};
+
+// The English firmware takes channel=0 as channel 0, which is not Auto there.
+inline constexpr int kChannelZero = -1;
+
 // Everything the router's pages show. Texts are GBK bytes, as they stand in the pages.
 struct RouterState {
     std::string lanMac = "00-0A-EB-13-7B-00";
@@ -33,14 +45,23 @@ struct RouterState {
     bool radioOn = true;
     std::string ssid = "TP-LINK_\xBF\xCD\xCC\xFC";  // TP-LINK_客厅
     bool broadcastOn = true;
-    int channel = 0;  // as configured; 0 = automatic
+    int channel = 0;  // as configured; 0 = automatic, kChannelZero = a literal channel 0
     int currentChannel = 6;
-    int mode = 5;      // 1 11b, 2 11g, 3 11n, 4 11bg, 5 11bgn
-    int width = 2;     // 1 = 20 MHz, 2 = automatic, 3 = 40 MHz
-    int wdsState = 0;  // 0 off … 5 bridged
+    int mode = 5;   // 1 11b, 2 11g, 3 11n, 4 11bg, 5 11bgn
+    int width = 2;  // 1 = 20 MHz, 2 = automatic, 3 = 40 MHz
+    // 0 off, 1 init, 2 scan, 3 auth, 4 assoc, 5 bridged, 6 joining (only the English firmware
+    // names that step).
+    int wdsState = 0;
     std::string wlanMac = "00-0A-EB-13-7B-00";
+    std::optional<int> rateIndex;  // the rate the pages show; unset, it follows the mode
+    bool rebootPending = false;    // a saved wireless change waits for a reboot
+    // The names the factory gave the extra SSIDs that the English form lists (name_2 .. name_4).
+    std::string factorySsid = "TP-LINK_137B00";
+    std::string firmwareVersion;  // empty: the firmware's own
+    std::string hardwareVersion;  // empty: the firmware's own
 
     WanLink wanLink = WanLink::up;
+    WanType wanType = WanType::pppoe;
     std::string wanMac = "00-0A-EB-13-7B-01";
     // The addresses the provider hands out; the pages show them only while the link is up.
     std::string wanIp = "203.0.113.57";
@@ -49,6 +70,10 @@ struct RouterState {
     std::string dns1 = "198.51.100.53";
     std::string dns2 = "198.51.100.54";
     std::chrono::seconds onlineTime{0};  // 0 unless the link is up
+
+    // Traffic counters (bytes received, sent, packets received, sent): a start and a growth.
+    std::array<long long, 4> trafficBase = {1'204'311, 893'112, 9'021, 7'113};
+    std::array<long long, 4> trafficPerSecond = {2'310, 1'870, 17, 15};
 
     int stationCount = 3;
     std::chrono::seconds systemUptime{0};

@@ -76,6 +76,21 @@ const std::array kSwitches = {
            [](SimOptions& o, std::string_view v) { return toGbk(v, o.account, "the account"); }},
     Switch{"--password", "TEXT", "login password the router accepts (default admin)",
            [](SimOptions& o, std::string_view v) { return toGbk(v, o.password, "the password"); }},
+    Switch{"--dialect", "zh|en",
+           "the firmware's language: zh, the Chinese firmware (default), or en, the English "
+           "firmware of the TL-WR740N v4 generation: its array layouts and codes (Auto is "
+           "channel 15, WDS 0-6), iso-8859-1 pages, Connection: close without Content-Length, "
+           "its login check (Authorization values over 80 characters fail) and its 401 page",
+           [](SimOptions& o, std::string_view v) {
+               if (v == "zh") {
+                   o.dialect = Dialect::chinese;
+               } else if (v == "en") {
+                   o.dialect = Dialect::english;
+               } else {
+                   return std::string("expects zh or en");
+               }
+               return std::string{};
+           }},
     Switch{"--ssid", "TEXT", "SSID at the start, any text GBK can hold (default TP-LINK_客厅)",
            [](SimOptions& o, std::string_view v) {
                return toGbk(v, o.initialState.ssid, "the SSID");
@@ -98,6 +113,34 @@ const std::array kSwitches = {
                o.initialState.broadcastOn = *on;
                return std::string{};
            }},
+    Switch{"--channel", "N", "wireless channel at the start, 1 to 13, or 0 for Auto (default 0)",
+           [](SimOptions& o, std::string_view v) {
+               return setNumber(v, 13, [&](auto n) {
+                   o.initialState.channel = static_cast<int>(n);
+                   if (n != 0) {
+                       o.initialState.currentChannel = static_cast<int>(n);
+                   }
+               });
+           }},
+    Switch{"--mode", "N",
+           "wireless mode at the start: 1 11b, 2 11g, 3 11n, 4 11bg, 5 11bgn (default 5)",
+           [](SimOptions& o, std::string_view v) {
+               const std::optional<unsigned long long> mode = number(v, 5);
+               if (!mode || *mode < 1) {
+                   return std::string("expects a mode from 1 to 5");
+               }
+               o.initialState.mode = static_cast<int>(*mode);
+               return std::string{};
+           }},
+    Switch{"--width", "N", "channel width at the start: 1 20 MHz, 2 Auto, 3 40 MHz (default 2)",
+           [](SimOptions& o, std::string_view v) {
+               const std::optional<unsigned long long> width = number(v, 3);
+               if (!width || *width < 1) {
+                   return std::string("expects a width from 1 to 3");
+               }
+               o.initialState.width = static_cast<int>(*width);
+               return std::string{};
+           }},
     Switch{"--wan", "STATE",
            "WAN link at the start: up, offline, connecting, auth-failed, no-answer, unknown or "
            "no-cable (default up)",
@@ -118,6 +161,23 @@ const std::array kSwitches = {
                    }
                }
                return std::string("names no WAN state");
+           }},
+    Switch{"--wan-type", "dynamic|static|pppoe",
+           "WAN connection type, shown by the English pages only (default pppoe, the type that "
+           "dials)",
+           [](SimOptions& o, std::string_view v) {
+               constexpr std::array<std::pair<std::string_view, WanType>, 3> kNames = {{
+                   {"dynamic", WanType::dynamicIp},
+                   {"static", WanType::staticIp},
+                   {"pppoe", WanType::pppoe},
+               }};
+               for (const auto& [name, type] : kNames) {
+                   if (v == name) {
+                       o.initialState.wanType = type;
+                       return std::string{};
+                   }
+               }
+               return std::string("expects dynamic, static or pppoe");
            }},
     Switch{"--stations", "N", "wireless stations at the start, 0 to 8 (default 3)",
            [](SimOptions& o, std::string_view v) {
@@ -351,6 +411,7 @@ std::string helpText() {
         "\n"
         "A simulated TP-Link TL-WR745N with Chinese firmware on loopback: its status pages\n"
         "(GBK), its login check, its forms for dialling, hanging up and the wireless settings.\n"
+        "With --dialect en it answers as the English firmware does instead.\n"
         "The first line on stdout is the router's URL, e.g. http://127.0.0.1:8080\n"
         "Texts on the command line are UTF-8; the router holds them as GBK.\n"
         "\n"

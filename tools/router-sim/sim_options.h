@@ -39,6 +39,7 @@ struct SimOptions {
     int port = 0;                   // 0: a free port, chosen when the router starts
     std::string account = "admin";  // GBK
     std::string password = "admin";
+    Dialect dialect = Dialect::chinese;  // the English one refuses logins as --english-401 says
     RouterState initialState;
     Timings timings;
     Misbehaviour misbehaviour;

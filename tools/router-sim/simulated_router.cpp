@@ -54,7 +54,8 @@ struct SimulatedRouter::Impl {
                                   .oneLineArrays = misbehaviour.oneLineArrays,
                                   .noAuthority = misbehaviour.noAuthority,
                                   .status = misbehaviour.status,
-                                  .english401 = misbehaviour.english401};
+                                  .english401 = misbehaviour.english401,
+                                  .dialect = options.dialect};
             wire.response = answerRequest(model, rules, request, Clock::now());
             wire.chunked = misbehaviour.chunked;
             wire.truncateAt = misbehaviour.truncateAt;

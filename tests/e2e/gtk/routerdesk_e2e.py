@@ -13,13 +13,15 @@ import traceback
 
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
-                                MAIN_CONTROLS, trimmed)
-
 from atspi_driver import (LOGIN_CAPTION, MAIN_CAPTION_START, MESSAGE_CAPTION, RunningProgram,
                           controls_by_id, descendants, text_of, wait_until)
 from simulator import Simulator
+
+# What both e2e suites share lies one folder up.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import english_router  # noqa: E402
+from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
+                                MAIN_CONTROLS, trimmed)
 
 NOTHING_ENTERED = "没有输入 帐号 或 密码"
 SAVED = "第一次配置完毕 如想重新配置 请删除 程序目录下的 无线路由配置.ini 文件即可重新配置"
@@ -217,6 +219,77 @@ def test_wrong_password(checks, args, sim):
         checks.equal("exit code", program.wait_exit(), 0)
     finally:
         program.kill()
+
+
+# The main window's fields by layout identifier.
+FIELD_IDS = {
+    "lanMacBox": "编辑框1", "lanIpBox": "编辑框2", "lanMaskBox": "编辑框3",
+    "wirelessStateBox": "编辑框4", "ssidBox": "编辑框5", "channelBox": "编辑框6",
+    "modeBox": "编辑框7", "bandwidthBox": "编辑框8", "wdsStateBox": "编辑框9",
+    "wanMacBox": "编辑框10", "wanIpBox": "编辑框11", "wanMaskBox": "编辑框12",
+    "wanGatewayBox": "编辑框13", "wanDnsBox": "编辑框14", "wanUptimeBox": "编辑框15",
+    "wanLinkBox": "编辑框16", "broadcastStateBox": "编辑框17", "stationCountLabel": "标签19",
+}
+
+
+def test_english_firmware(checks, args, _):
+    """The English firmware's pages: every field as the simulator's state says, and each command
+    changing that state as meant, channel, mode and width left as they were."""
+    print("English firmware: fields and the five commands", flush=True)
+    sim = Simulator(args.sim, os.path.join(args.work, "sim-en"), *english_router.SIM_SWITCHES,
+                    "--station-step-ms", "0", "--dial-ms", "500")
+    program = RunningProgram(args.program, os.path.join(args.work, "english"))
+
+    def see(what, field, wanted):
+        try:
+            wait_until(f"{field} = {wanted!r}",
+                       lambda: program.text(main, FIELD_IDS[field]) == wanted, timeout=10)
+        except AssertionError:
+            pass
+        checks.equal(f"English: {what}: {field}", program.text(main, FIELD_IDS[field]), wanted)
+
+    def router_shows(change):
+        st = english_router.state(sim.port)
+        return st if all(st[k] == v for k, v in change.items()) else None
+
+    try:
+        program.fill_login("admin", "admin", sim.port, "127.0.0.1")
+        checks.equal("English: message after saving", program.dismiss_message(), SAVED)
+        main = program.main_window(timeout=20)
+        first = english_router.state(sim.port)
+        kept = english_router.settings(first)
+        for field, wanted in english_router.fields(first).items():
+            see("first state", field, wanted)
+        checks.true("English: online time shown",
+                    "day(s)" in program.text(main, FIELD_IDS["wanUptimeBox"]))
+        screenshot(args.out, "main-window-english.png")
+
+        # Each command, the change it must make to the router's state, and the field showing it.
+        commands = [
+            ("按钮1", None, {"broadcast": 0, "radio": 1}, "broadcastStateBox"),
+            ("按钮5", "书房", {"ssid": "书房", "radio": 1, "broadcast": 0}, "ssidBox"),
+            ("按钮4", None, {"radio": 0}, "wirelessStateBox"),
+            ("按钮3", None, {"pppoe": 0}, "wanLinkBox"),
+            ("按钮2", None, {"pppoe": 1}, "wanLinkBox"),
+        ]
+        for button, typed, change, field in commands:
+            if typed is not None:
+                program.type_into(main, "编辑框18", typed)
+            program.press(main, button)
+            try:
+                st = wait_until(f"{button} to change the router: {change}",
+                                lambda: router_shows(change), timeout=10, interval=0.3)
+            except AssertionError as error:
+                checks.true(f"English: {error}", False)
+                continue
+            checks.equal(f"English: {button} leaves channel, mode and width",
+                         english_router.settings(st), kept)
+            see(f"after {button}", field, english_router.fields(st)[field])
+        program.close(main)
+        checks.equal("English: exit code", program.wait_exit(), 0)
+    finally:
+        program.kill()
+        sim.stop()
 
 
 def cpu_seconds(pid):
@@ -460,7 +533,8 @@ def main():
     try:
         for test in (test_login_closed_without_saving, test_first_run_fields_and_commands,
                      test_wrong_password, test_slow_router, test_english_401_login,
-                     test_router_goes_away, test_silent_router_at_start, test_screen_reader_view):
+                     test_router_goes_away, test_silent_router_at_start, test_screen_reader_view,
+                     test_english_firmware):
             try:
                 test(checks, args, sim)
             except Exception:

@@ -15,6 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import english_router  # noqa: E402
 from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
                                 MAIN_CONTROLS, trimmed)
 
@@ -534,6 +535,58 @@ def redirected(s, c, saved_folder, router_port):
     c.check(code == 0, "redirect: closing ends with exit code 0", str(code))
 
 
+def english_firmware(s, c, saved_folder, router_port):
+    """The English firmware's pages: every field as the simulator's state says, and each command
+    changing that state as meant, channel, mode and width left as they were."""
+    s.start_sim("english", *english_router.SIM_SWITCHES, port=router_port)
+    folder = s.start_program("english")
+    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
+    program = s.run_program(folder)
+    code, _ = s.driver("wait", "main", "visible", "60000", timeout=90)
+    c.check(code == 0, "English: the main window shows")
+    first = english_router.state(s.sim_port)
+    kept = english_router.settings(first)
+    s.wait_pass_end()
+    _, main = s.dump("main")
+    shown = {name: v["text"] for name, v in main["controls"].items()}
+    for field, wanted in english_router.fields(first).items():
+        c.check(shown.get(field) == wanted, f"English: {field} shows {wanted!r}",
+                repr(shown.get(field)))
+    c.check("day(s)" in shown.get("wanUptimeBox", ""), "English: wanUptimeBox shows the online time",
+            repr(shown.get("wanUptimeBox")))
+    s.screenshot("main-window-english", "main")
+
+    # Each command, the change it must make to the router's state, and the field showing it.
+    commands = [
+        ("broadcastButton", None, {"broadcast": 0, "radio": 1}, "broadcastStateBox"),
+        ("renameSsidButton", "书房", {"ssid": "书房", "radio": 1, "broadcast": 0}, "ssidBox"),
+        ("wirelessButton", None, {"radio": 0}, "wirelessStateBox"),
+        ("hangUpButton", None, {"pppoe": 0}, "wanLinkBox"),
+        ("dialButton", None, {"pppoe": 1}, "wanLinkBox"),
+    ]
+    for button, typed, change, field in commands:
+        if typed is not None:
+            s.driver("set", "main", "newSsidBox", typed)
+        s.driver("click", "main", button)
+        deadline = time.monotonic() + 10
+        st = english_router.state(s.sim_port)
+        while any(st[k] != v for k, v in change.items()) and time.monotonic() < deadline:
+            time.sleep(0.3)
+            st = english_router.state(s.sim_port)
+        if not c.check(all(st[k] == v for k, v in change.items()),
+                       f"English: {button} changes the router: {change}", str(st)):
+            continue
+        c.check(english_router.settings(st) == kept,
+                f"English: {button} leaves channel, mode and width", str(st))
+        wanted = english_router.fields(st)[field]
+        ok, text = s.wait_text("main", field, wanted, 12)
+        c.check(ok, f"English: after {button} {field} shows {wanted!r}", repr(text))
+
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "English: closing ends with exit code 0", str(code))
+
+
 def closed_without_saving(s, c):
     """The login window shut by its close box: no main window, no message, exit code 0."""
     folder = s.start_program("closed-without-saving")
@@ -792,6 +845,7 @@ def main():
             router_port = s.sim_port
             refused_login(s, c, folder)
             redirected(s, c, folder, router_port)
+            english_firmware(s, c, folder, router_port)
             closed_without_saving(s, c)
             failed_save(s, c)
             screen_reader_view(s, c)
