@@ -164,7 +164,7 @@ def with_pieces(page, array, count, piece=b"0"):
     return page[:end] + b"".join(b"," + piece for _ in range(count)) + page[end:]
 
 
-def build_cases(suite, good, pages, front, other, refuse_sim):
+def build_cases(suite, good, pages, front, other):
     """The hostile behaviours in the order they are played; `good` is the good router."""
     status, network, station = hr.STATUS_PAGE, hr.NETWORK_PAGE, hr.STATION_PAGE
 
@@ -207,7 +207,8 @@ def build_cases(suite, good, pages, front, other, refuse_sim):
         return f"read stopped after {max(sent) / MIB:.1f} MiB of 100 MiB"
 
     def check_loop(suite, case):
-        hops = [r for r in one_pass(case) if r.target == status and r.mode == case.mode.name]
+        hops = [r for r in one_pass(case) if r.target in (status, status + hr.RedirectLoop.HOP)
+                and r.mode == case.mode.name]
         suite.checks.true(f"{case.name}: gave up after {len(hops)} requests", 1 < len(hops) <= 20)
         return f"{len(hops)} requests for the status page, then gave up"
 
@@ -252,9 +253,6 @@ def build_cases(suite, good, pages, front, other, refuse_sim):
                                                     content_type=utf8_type)),
              shows={SSID_BOX: lambda s: s.startswith("\n") and "坏" in s and "ab" in s
                     and "?" in s}),
-        Case("401 with a body", keep, hr.Reply("401", lambda t: hr.response(
-            401, "Unauthorized", b"<HTML><BODY>401 Unauthorized</BODY></HTML>",
-            extra=['WWW-Authenticate: Basic realm="TP-LINK"']))),
         Case("500 with the router's page as body", "the body is read: SSID 错误页",
              hr.Reply("500", lambda t: hr.response(500, "Internal Server Error",
                                                    page_of(t, error_page))),
@@ -301,8 +299,13 @@ def build_cases(suite, good, pages, front, other, refuse_sim):
              shows={SSID_BOX: ' 单行', CHANNEL_BOX: "指定(当前信道 6) "}),
         Case("good router again", "every field as the good router has it",
              suite.proxy_to(good, "good"), shows=dict(EXPECTED_FIELDS)),
-        Case("sim --refuse-login", "login-failure message once, fields kept, refresh stopped",
-             suite.proxy_to(refuse_sim, "refuse login"), run=refused_login),
+        # A 401 is a refused login, whatever its page says, and a refused login ends the cycle
+        # for good: this case comes last. (The simulator's Chinese refusal page is the GTK
+        # suite's wrong-password run.)
+        Case("401 with a body", "login-failure message once, fields kept, refresh stopped",
+             hr.Reply("401", lambda t: hr.response(
+                 401, "Unauthorized", b"<HTML><BODY>401 Unauthorized</BODY></HTML>",
+                 extra=['WWW-Authenticate: Basic realm="TP-LINK"'])), run=refused_login),
     ]
 
 
@@ -437,7 +440,6 @@ def main():
     suite = Suite(args, checks)
     try:
         good = suite.sim("sim-good", SIM_SSID)
-        refuse_sim = suite.sim("sim-refuse", SIM_SSID, "--refuse-login")
         suite.good_mode = suite.proxy_to(good, "good")
         pages = hr.fetch_pages(good.url, AUTHORIZATION)
 
@@ -462,7 +464,7 @@ def main():
         suite.expected = {name: suite.window_a.read(name) for name in EXPECTED_FIELDS}
         checks.equal("fields from the good router", suite.expected, dict(EXPECTED_FIELDS))
 
-        cases = build_cases(suite, good, pages, suite.front_a, other, refuse_sim)
+        cases = build_cases(suite, good, pages, suite.front_a, other)
         base, peak, hwm = play(suite, cases)
         program_a = suite.program_a
         program_a.close(suite.window_a.main)
