@@ -139,12 +139,9 @@ void refreshStatus(ProgramContext& context) {
         return;
     }
     if (!first.outcome.answered) {
-        // Pages 2 and 3 would only wait out the same failure, up to twice as long again.
         pass.result = PassRecord::Result::unreachable;
         pass.failure = first.outcome.failure;
-        return;
-    }
-    if (refusesThisComputer(first.body)) {
+    } else if (refusesThisComputer(first.body)) {
         pass.result = PassRecord::Result::noAuthority;
     } else {
         pass.result = PassRecord::Result::reachable;

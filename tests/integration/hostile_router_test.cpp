@@ -121,7 +121,6 @@ void sendRepeated(ListenerConnection& c, const std::string& head, const std::str
 struct Seen {
     std::vector<std::string> requests;
     int hangUps = 0;  // connections the client gave up on before the router was done
-    std::size_t requestsSent = kRequests;  // by the pass and the command
 };
 
 // How the pass and the command after it end, as the status line tells it.
@@ -254,8 +253,6 @@ TEST_P(HostileRouterTest, FieldsKeepTheLastGoodValues) {
         EXPECT_LT(peakGrowth, kPeakGrowthBound);
     }
     Seen seen;
-    // Without an answer to the first page the pass asks for no other.
-    seen.requestsSent = fault.verdict == Verdict::noAnswer ? 2 : kRequests;
     if (listener) {
         listener->waitUntilIdle();
         seen.requests = listener->requests();
@@ -281,12 +278,12 @@ TEST_P(HostileRouterTest, FieldsKeepTheLastGoodValues) {
 }
 
 void eachRequestReachedTheRouter(const Seen& seen) {
-    EXPECT_EQ(seen.requests.size(), seen.requestsSent);
+    EXPECT_EQ(seen.requests.size(), kRequests);
 }
 
 void clientGaveUpOnEach(const Seen& seen) {
-    EXPECT_EQ(seen.requests.size(), seen.requestsSent);
-    EXPECT_EQ(seen.hangUps, static_cast<int>(seen.requestsSent));
+    EXPECT_EQ(seen.requests.size(), kRequests);
+    EXPECT_EQ(seen.hangUps, static_cast<int>(kRequests));
 }
 
 const FaultCase kFaults[] = {
@@ -375,9 +372,7 @@ const FaultCase kFaults[] = {
     {.name = "redirect_loop",
      .misbehave = [](sim::Misbehaviour& m, const std::string& ownUrl) { m.redirectTo = ownUrl; },
      .check =
-         [](const Seen& seen) {
-             EXPECT_EQ(seen.requests.size(), seen.requestsSent * (kMaxRedirects + 1));
-         },
+         [](const Seen& seen) { EXPECT_EQ(seen.requests.size(), kRequests * (kMaxRedirects + 1)); },
      .verdict = Verdict::noAnswer,
      .reason = TransportFailure::other},
     {.name = "no_authority",

@@ -163,9 +163,8 @@ TEST_F(RefreshTest, LoginFailureStopsTimerWithOneMessageAndWritesNothing) {
 TEST_F(RefreshTest, FailedPagesLeaveFieldsAndLabelAsTheyWere) {
     host.texts[Field::lanIpBox] = "old";
     host.texts[Field::stationCountLabel] = "caption";
-    transport->answer(std::string(kStatusPage), "");
     transport->answer(std::string(kWlanNetworkPage), networkPage(0));
-    refreshStatus(context);  // page 1 empty, page 3 fails
+    refreshStatus(context);  // pages 1 and 3 fail
     EXPECT_EQ(text(Field::lanIpBox), "old");
     EXPECT_EQ(text(Field::stationCountLabel), "caption");
     EXPECT_EQ(text(Field::broadcastStateBox), texts::kBroadcastOff);
@@ -405,15 +404,15 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"error_status_is_still_an_answer", answered(501, "Not Implemented"),
                  std::string(texts::kRefreshNotice), kBlue, true, false, 3},
         PassCase{"refused", failedWith(TransportFailure::refused),
-                 unreachable(texts::kReasonRefused, ""), kRed, true, false, 1},
+                 unreachable(texts::kReasonRefused, ""), kRed, true, false, 3},
         PassCase{"timed_out", failedWith(TransportFailure::timedOut),
-                 unreachable(texts::kReasonTimedOut, ""), kRed, true, false, 1},
+                 unreachable(texts::kReasonTimedOut, ""), kRed, true, false, 3},
         PassCase{"reset", failedWith(TransportFailure::reset), unreachable(texts::kReasonReset, ""),
-                 kRed, true, false, 1},
+                 kRed, true, false, 3},
         PassCase{"garbage", failedWith(TransportFailure::notHttp),
-                 unreachable(texts::kReasonNotHttp, ""), kRed, true, false, 1},
+                 unreachable(texts::kReasonNotHttp, ""), kRed, true, false, 3},
         PassCase{"unresolved", failedWith(TransportFailure::unresolved),
-                 unreachable(texts::kReasonUnresolved, ""), kRed, true, false, 1}),
+                 unreachable(texts::kReasonUnresolved, ""), kRed, true, false, 3}),
     testing::CaseName());
 
 TEST_F(RefreshTest, RouterGoingAwayKeepsFieldsAndNamesTheLastGoodPass) {
@@ -429,7 +428,7 @@ TEST_F(RefreshTest, RouterGoingAwayKeepsFieldsAndNamesTheLastGoodPass) {
     EXPECT_EQ(host.statusLines.back(),
               std::make_pair(unreachable(texts::kReasonTimedOut, "14:03:22"), kRed));
     EXPECT_EQ(text(Field::ssidBox), ssid);
-    EXPECT_EQ(transport->targets().size(), 4u);  // pages 2 and 3 not asked after no answer
+    EXPECT_EQ(transport->targets().size(), 6u);
 
     serveDefault();
     handleRefreshTick(context);

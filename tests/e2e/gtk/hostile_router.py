@@ -159,11 +159,6 @@ class Front:
             request.ended_by = request.ended_by or "client"
         finally:
             request.ended = request.ended or time.monotonic()
-            # A pass whose status page got no usable answer asks for nothing more, so the end
-            # of that page's request may be the end of the pass; the pages a pass that goes on
-            # asks for next are never held, and its next status page starts the next pass.
-            if request.target == STATUS_PAGE:
-                self.pass_seen_end = True
             try:
                 writer.close()
             except (ConnectionError, RuntimeError):
@@ -296,13 +291,9 @@ class RedirectLoop:
     """Every request is sent back to itself."""
 
     name = "redirect loop"
-    # The status page itself sends the program to a target of its own, which then sends it back
-    # to itself: the hops are told from the next pass's status page.
-    HOP = "?loop=1"
 
     async def serve(self, front, request, reader, writer):
-        target = request.target if request.target.endswith(self.HOP) else request.target + self.HOP
-        location = f"http://{HOST}:{front.port}{target}"
+        location = f"http://{HOST}:{front.port}{request.target}"
         writer.write(response(302, "Found", b"<HTML>302</HTML>", extra=[f"Location: {location}"]))
         await writer.drain()
 

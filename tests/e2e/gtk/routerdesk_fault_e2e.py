@@ -207,8 +207,7 @@ def build_cases(suite, good, pages, front, other):
         return f"read stopped after {max(sent) / MIB:.1f} MiB of 100 MiB"
 
     def check_loop(suite, case):
-        hops = [r for r in one_pass(case) if r.target in (status, status + hr.RedirectLoop.HOP)
-                and r.mode == case.mode.name]
+        hops = [r for r in one_pass(case) if r.target == status and r.mode == case.mode.name]
         suite.checks.true(f"{case.name}: gave up after {len(hops)} requests", 1 < len(hops) <= 20)
         return f"{len(hops)} requests for the status page, then gave up"
 
@@ -299,12 +298,10 @@ def build_cases(suite, good, pages, front, other):
              shows={SSID_BOX: ' 单行', CHANNEL_BOX: "指定(当前信道 6) "}),
         Case("good router again", "every field as the good router has it",
              suite.proxy_to(good, "good"), shows=dict(EXPECTED_FIELDS)),
-        # A 401 is a refused login, whatever its page says, and a refused login ends the cycle
-        # for good: this case comes last. (The simulator's Chinese refusal page is the GTK
-        # suite's wrong-password run.)
-        Case("401 with a body", "login-failure message once, fields kept, refresh stopped",
-             hr.Reply("401", lambda t: hr.response(
-                 401, "Unauthorized", b"<HTML><BODY>401 Unauthorized</BODY></HTML>",
+        # A 401 ends the cycle for good, as the login-failure page does, so it comes last.
+        Case("401 with an English body", "login-failure message once, fields kept, refresh "
+             "stopped", hr.Reply("401", lambda t: hr.response(
+                 401, "N/A", b"<HTML><BODY>401 Login Incorrect</BODY></HTML>",
                  extra=['WWW-Authenticate: Basic realm="TP-LINK"'])), run=refused_login),
     ]
 
