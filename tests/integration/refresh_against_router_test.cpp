@@ -1,8 +1,6 @@
 // The refresh pass against the simulated router, over loopback and the real transport.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "core/gbk.h"
 #include "status/outcome_texts.h"
@@ -10,6 +8,7 @@
 #include "status/status_texts.h"
 #include "tests/integration/loopback_listener.h"
 #include "tests/integration/sim_fixture.h"
+#include "tests/support/fixtures.h"
 
 namespace routerdesk {
 namespace {
@@ -102,10 +101,7 @@ TEST_F(RefreshAgainstRouterTest, WrongPasswordStopsTheCycleWithTheMessage) {
 // The real firmware's refusal, byte for byte over the real transport: English, no Chinese text,
 // only its status says the login was refused.
 TEST(RealFirmwareRefusalTest, WrongPasswordPageStopsTheCycle) {
-    std::ifstream file(
-        std::string(ROUTERDESK_FIXTURES_DIR) + "/real-router/wr740n-v4-en/401_wrong_password.http",
-        std::ios::binary);
-    const std::string refusal((std::istreambuf_iterator<char>(file)), {});
+    const std::string refusal = testing::realRouterFile("wr740n-v4-en/401_wrong_password.http");
     ASSERT_TRUE(refusal.starts_with("HTTP/1.1 401"));
     testing::LoopbackListener router([&](const std::string&) { return refusal; });
     testing::RecordingHost host;

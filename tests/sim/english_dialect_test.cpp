@@ -2,7 +2,6 @@
 // the same state gives the same arrays, piece for piece; and its login check and forms.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 
 #include "core/router_request.h"
@@ -11,16 +10,12 @@
 #include "tools/router-sim/english_pages.h"
 #include "tools/router-sim/router_site.h"
 #include "tools/router-sim/simulated_router.h"
+#include "tests/support/fixtures.h"
 
 namespace routerdesk::sim {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string readFixture(const std::string& name) {
-    std::ifstream in(std::string(ROUTERDESK_REAL_ROUTER_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The pieces of array `name` between "(" and ");", cut at every comma outside quotes and kept
 // raw: the line feeds and blanks before a value are part of the layout being compared.
@@ -86,7 +81,7 @@ class RealAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(RealAnswerTest, SameStateGivesTheSameArraysPieceForPiece) {
     const AnswerCase& c = GetParam();
-    const std::string real = readFixture(c.fixture);
+    const std::string real = routerdesk::testing::realRouterFile(c.fixture);
     ASSERT_FALSE(real.empty()) << c.fixture;
 
     RouterState state = factoryState();

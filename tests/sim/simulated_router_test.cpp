@@ -11,6 +11,7 @@
 
 #include "status/script_array.h"
 #include "tests/sim/raw_client.h"
+#include "tests/support/fixtures.h"
 
 namespace routerdesk::sim {
 namespace {
@@ -29,11 +30,6 @@ const std::string kRadioTail =
 
 std::vector<std::string> wanPieces(const std::string& page) {
     return splitScriptArray(extractScriptArray(page, "var wanPara = new Array(", kArrayEnd));
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class SimulatedRouterTest : public ::testing::Test {
@@ -73,7 +69,7 @@ TEST_F(SimulatedRouterTest, English401RefusesLikeTheEnglishFirmwareAndStillLetsT
     options.misbehaviour.english401 = true;
     start();
     const std::string real =
-        readFile(ROUTERDESK_REAL_ROUTER_DIR "/wr740n-v4-en/401_wrong_password.http");
+        routerdesk::testing::realRouterFile("wr740n-v4-en/401_wrong_password.http");
     ASSERT_FALSE(real.empty());
     const Answer realAnswer = testing::parseAnswer(real);
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "control/command_texts.h"
 #include "control/commands.h"
@@ -14,6 +12,7 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/scripted_transport.h"
 #include "tools/router-sim/firmware_page.h"
+#include "tests/support/fixtures.h"
 
 namespace routerdesk {
 namespace {
@@ -309,15 +308,6 @@ TEST_F(RefreshTest, TickDuringPendingPassIsSkipped) {
     EXPECT_EQ(transport->targets().size(), 6u);
 }
 
-// The router's body of a whole HTTP answer stored in the fixtures.
-std::string fixtureBody(const std::string& name) {
-    std::ifstream file(std::string(ROUTERDESK_FIXTURES_DIR) + "/real-router/" + name,
-                       std::ios::binary);
-    const std::string answer((std::istreambuf_iterator<char>(file)), {});
-    const std::size_t end = answer.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : answer.substr(end + 4);
-}
-
 HttpResponse answered(int status, std::string body) {
     HttpResponse response;
     response.received = true;
@@ -391,8 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PassOutcomeTest,
     ::testing::Values(
         PassCase{"real_401_page",
-                 answered(401, fixtureBody("wr740n-v4-en/401_wrong_password.http")), kLoginRefused,
-                 kRed, false, true, 1, "Login Incorrect"},
+                 answered(401, testing::realRouterBody("wr740n-v4-en/401_wrong_password.http")),
+                 kLoginRefused, kRed, false, true, 1, "Login Incorrect"},
         PassCase{"401_any_body", answered(401, ""), kLoginRefused, kRed, false, true, 1},
         PassCase{"login_failed_text_in_200",
                  answered(200, "<p>\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC</p>"), kLoginRefused, kRed,

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -15,27 +14,13 @@
 #include "tests/support/recording_host.h"
 #include "tests/support/scripted_transport.h"
 #include "tools/router-sim/firmware_page.h"
+#include "tests/support/fixtures.h"
 
 namespace routerdesk {
 namespace {
 
 using testing::RecordingHost;
 using testing::ScriptedTransport;
-
-// The body of a whole HTTP answer as the router sent it, or the file itself when it holds no
-// head (the WR841N sample is its page's arrays alone).
-std::string answerBody(const std::string& file) {
-    std::ifstream in(std::string(ROUTERDESK_REAL_ROUTER_DIR) + "/" + file, std::ios::binary);
-    EXPECT_TRUE(in) << file;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string answer = bytes.str();
-    if (!answer.starts_with("HTTP/")) {
-        return answer;
-    }
-    const std::size_t head = answer.find("\r\n\r\n");
-    return head == std::string::npos ? std::string() : answer.substr(head + 4);
-}
 
 const std::string kUntouched = "untouched";
 
@@ -113,7 +98,7 @@ class RealAnswerTest : public ::testing::TestWithParam<RealAnswer> {
 
     void serve(const char* file, std::string_view target) {
         if (file != nullptr) {
-            transport->answer(std::string(target), answerBody(file));
+            transport->answer(std::string(target), testing::realRouterBody(file));
         }
     }
 
