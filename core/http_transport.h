@@ -45,6 +45,13 @@ struct HttpResponse {
     std::string contentEncoding;
 };
 
+// The response of a request that got no answer; `why` is never none.
+inline HttpResponse failedResponse(TransportFailure why) {
+    HttpResponse response;
+    response.failure = why == TransportFailure::none ? TransportFailure::other : why;
+    return response;
+}
+
 class HttpTransport {
   public:
     virtual ~HttpTransport() = default;

@@ -155,12 +155,6 @@ TransportFailure failureOf(CURLcode code) {
     }
 }
 
-HttpResponse failed(TransportFailure why) {
-    HttpResponse response;
-    response.failure = why == TransportFailure::none ? TransportFailure::other : why;
-    return response;
-}
-
 class CurlTransport final : public HttpTransport {
   public:
     explicit CurlTransport(std::chrono::milliseconds timeout) : timeout_(timeout) {
@@ -171,7 +165,7 @@ class CurlTransport final : public HttpTransport {
     HttpResponse get(const HttpRequest& request) override {
         std::string url = routerUrl(request);
         if (url.empty()) {
-            return failed(TransportFailure::badAddress);
+            return failedResponse(TransportFailure::badAddress);
         }
         const Origin routerOrigin = originOf(url);
         bool rawTarget = true;
@@ -181,7 +175,7 @@ class CurlTransport final : public HttpTransport {
             std::string location;
             if (!fetch(url, rawTarget ? &request.target : nullptr, request.headers,
                        withAuthorization, timeout_, response, location)) {
-                return failed(response.failure);
+                return failedResponse(response.failure);
             }
             if (location.empty() || response.status < 300 || response.status > 399) {
                 return response;
@@ -193,7 +187,7 @@ class CurlTransport final : public HttpTransport {
             rawTarget = false;
             withAuthorization = withAuthorization && originOf(url) == routerOrigin;
         }
-        return failed(TransportFailure::other);  // a redirect loop
+        return failedResponse(TransportFailure::other);  // a redirect loop
     }
 
   private:

@@ -197,12 +197,6 @@ TransportFailure failureOf(DWORD error) {
     }
 }
 
-HttpResponse failed(TransportFailure why) {
-    HttpResponse response;
-    response.failure = why == TransportFailure::none ? TransportFailure::other : why;
-    return response;
-}
-
 class WinInetTransport final : public HttpTransport {
   public:
     explicit WinInetTransport(std::chrono::milliseconds timeout)
@@ -221,7 +215,7 @@ class WinInetTransport final : public HttpTransport {
 
     HttpResponse get(const HttpRequest& request) override {
         if (!session_) {
-            return failed(TransportFailure::other);
+            return failedResponse(TransportFailure::other);
         }
         Address address{false, request.host, request.port, request.target};
         const Address router = address;
@@ -231,7 +225,7 @@ class WinInetTransport final : public HttpTransport {
             std::string location;
             if (!fetch(address, headerBlock(request.headers, withAuthorization), response,
                        location)) {
-                return failed(response.failure);
+                return failedResponse(response.failure);
             }
             if (location.empty() || response.status < 300 || response.status > 399) {
                 return response;
@@ -243,7 +237,7 @@ class WinInetTransport final : public HttpTransport {
             withAuthorization = withAuthorization && next.sameOrigin(router);
             address = std::move(next);
         }
-        return failed(TransportFailure::other);  // a redirect loop
+        return failedResponse(TransportFailure::other);  // a redirect loop
     }
 
   private:

@@ -6,6 +6,14 @@
 
 namespace routerdesk::testing {
 
+HttpResponse answeredResponse(int status, std::string body) {
+    HttpResponse response;
+    response.received = true;
+    response.status = status;
+    response.body = std::move(body);
+    return response;
+}
+
 HttpResponse ScriptedTransport::get(const HttpRequest& request) {
     std::chrono::milliseconds delay{};
     {

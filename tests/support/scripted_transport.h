@@ -12,6 +12,9 @@
 
 namespace routerdesk::testing {
 
+// What a router that took the request answers: this status and body.
+HttpResponse answeredResponse(int status, std::string body);
+
 class ScriptedTransport : public HttpTransport {
   public:
     HttpResponse get(const HttpRequest& request) override;

@@ -15,6 +15,7 @@
 namespace routerdesk {
 namespace {
 
+using testing::answeredResponse;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
 
@@ -152,20 +153,6 @@ struct OutcomeCase {
     Color color;
 };
 
-HttpResponse answered(int status, std::string body) {
-    HttpResponse response;
-    response.received = true;
-    response.status = status;
-    response.body = std::move(body);
-    return response;
-}
-
-HttpResponse failedWith(TransportFailure why) {
-    HttpResponse response;
-    response.failure = why;
-    return response;
-}
-
 std::string notDelivered(std::string_view reason) {
     return std::string(texts::kCommandNotDeliveredOpen) + std::string(reason) +
            std::string(texts::kClose);
@@ -194,28 +181,30 @@ TEST_P(CommandOutcomeTest, StatusLineTellsWhatTheRouterDid) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandOutcomeTest,
     ::testing::Values(
-        OutcomeCase{"ok", answered(200, "<html></html>"), std::string(texts::kHungUp), kMagenta},
-        OutcomeCase{"no_content", answered(204, ""), std::string(texts::kHungUp), kMagenta},
-        OutcomeCase{"login_refused_401", answered(401, "<HTML><BODY>401 Login Incorrect"),
+        OutcomeCase{"ok", answeredResponse(200, "<html></html>"), std::string(texts::kHungUp),
+                    kMagenta},
+        OutcomeCase{"no_content", answeredResponse(204, ""), std::string(texts::kHungUp), kMagenta},
+        OutcomeCase{"login_refused_401", answeredResponse(401, "<HTML><BODY>401 Login Incorrect"),
                     std::string(texts::kCommandLoginRefused), kRed},
-        OutcomeCase{"login_failed_page", answered(200, "\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC"),
+        OutcomeCase{"login_failed_page", answeredResponse(200, "\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC"),
                     std::string(texts::kCommandLoginRefused), kRed},
         OutcomeCase{
             "no_authority",
-            answered(200, "<hr><h1><B>You have no authority to access this router!</B></h1><hr>"),
+            answeredResponse(
+                200, "<hr><h1><B>You have no authority to access this router!</B></h1><hr>"),
             std::string(texts::kCommandNoAuthority), kRed},
-        OutcomeCase{"server_error", answered(500, "oops"),
+        OutcomeCase{"server_error", answeredResponse(500, "oops"),
                     std::string(texts::kCommandNotDoneOpen) + "500" + std::string(texts::kClose),
                     kRed},
-        OutcomeCase{"refused", failedWith(TransportFailure::refused),
+        OutcomeCase{"refused", failedResponse(TransportFailure::refused),
                     notDelivered(texts::kReasonRefused), kRed},
-        OutcomeCase{"timed_out", failedWith(TransportFailure::timedOut),
+        OutcomeCase{"timed_out", failedResponse(TransportFailure::timedOut),
                     notDelivered(texts::kReasonTimedOut), kRed},
-        OutcomeCase{"reset", failedWith(TransportFailure::reset), notDelivered(texts::kReasonReset),
-                    kRed},
-        OutcomeCase{"not_http", failedWith(TransportFailure::notHttp),
+        OutcomeCase{"reset", failedResponse(TransportFailure::reset),
+                    notDelivered(texts::kReasonReset), kRed},
+        OutcomeCase{"not_http", failedResponse(TransportFailure::notHttp),
                     notDelivered(texts::kReasonNotHttp), kRed},
-        OutcomeCase{"unknown_reason", failedWith(TransportFailure::none),
+        OutcomeCase{"unknown_reason", failedResponse(TransportFailure::none),
                     notDelivered(texts::kReasonOther), kRed}),
     testing::CaseName());
 

@@ -18,6 +18,7 @@ namespace routerdesk {
 namespace {
 
 using sim::ScriptValue;
+using testing::answeredResponse;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
 using Values = std::vector<ScriptValue>;
@@ -308,20 +309,6 @@ TEST_F(RefreshTest, TickDuringPendingPassIsSkipped) {
     EXPECT_EQ(transport->targets().size(), 6u);
 }
 
-HttpResponse answered(int status, std::string body) {
-    HttpResponse response;
-    response.received = true;
-    response.status = status;
-    response.body = std::move(body);
-    return response;
-}
-
-HttpResponse failedWith(TransportFailure why) {
-    HttpResponse response;
-    response.failure = why;
-    return response;
-}
-
 std::string unreachable(std::string_view reason, std::string_view since) {
     std::string line = std::string(texts::kUnreachableOpen) + std::string(reason);
     if (since.empty()) {
@@ -380,28 +367,29 @@ const std::string kLoginRefused(texts::kLoginRefusedStatus);
 INSTANTIATE_TEST_SUITE_P(
     Table, PassOutcomeTest,
     ::testing::Values(
-        PassCase{"real_401_page",
-                 answered(401, testing::realRouterBody("wr740n-v4-en/401_wrong_password.http")),
-                 kLoginRefused, kRed, false, true, 1, "Login Incorrect"},
-        PassCase{"401_any_body", answered(401, ""), kLoginRefused, kRed, false, true, 1},
-        PassCase{"login_failed_text_in_200",
-                 answered(200, "<p>\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC</p>"), kLoginRefused, kRed,
-                 false, true, 1},
         PassCase{
-            "no_authority",
-            answered(200, "<hr><h1><B>You have no authority to access this router!</B></h1><hr>"),
-            std::string(texts::kNoAuthorityStatus), kRed, true, false, 3},
-        PassCase{"error_status_is_still_an_answer", answered(501, "Not Implemented"),
+            "real_401_page",
+            answeredResponse(401, testing::realRouterBody("wr740n-v4-en/401_wrong_password.http")),
+            kLoginRefused, kRed, false, true, 1, "Login Incorrect"},
+        PassCase{"401_any_body", answeredResponse(401, ""), kLoginRefused, kRed, false, true, 1},
+        PassCase{"login_failed_text_in_200",
+                 answeredResponse(200, "<p>\xB5\xC7\xC2\xBC\xCA\xA7\xB0\xDC</p>"), kLoginRefused,
+                 kRed, false, true, 1},
+        PassCase{"no_authority",
+                 answeredResponse(
+                     200, "<hr><h1><B>You have no authority to access this router!</B></h1><hr>"),
+                 std::string(texts::kNoAuthorityStatus), kRed, true, false, 3},
+        PassCase{"error_status_is_still_an_answer", answeredResponse(501, "Not Implemented"),
                  std::string(texts::kRefreshNotice), kBlue, true, false, 3},
-        PassCase{"refused", failedWith(TransportFailure::refused),
+        PassCase{"refused", failedResponse(TransportFailure::refused),
                  unreachable(texts::kReasonRefused, ""), kRed, true, false, 3},
-        PassCase{"timed_out", failedWith(TransportFailure::timedOut),
+        PassCase{"timed_out", failedResponse(TransportFailure::timedOut),
                  unreachable(texts::kReasonTimedOut, ""), kRed, true, false, 3},
-        PassCase{"reset", failedWith(TransportFailure::reset), unreachable(texts::kReasonReset, ""),
-                 kRed, true, false, 3},
-        PassCase{"garbage", failedWith(TransportFailure::notHttp),
+        PassCase{"reset", failedResponse(TransportFailure::reset),
+                 unreachable(texts::kReasonReset, ""), kRed, true, false, 3},
+        PassCase{"garbage", failedResponse(TransportFailure::notHttp),
                  unreachable(texts::kReasonNotHttp, ""), kRed, true, false, 3},
-        PassCase{"unresolved", failedWith(TransportFailure::unresolved),
+        PassCase{"unresolved", failedResponse(TransportFailure::unresolved),
                  unreachable(texts::kReasonUnresolved, ""), kRed, true, false, 3}),
     testing::CaseName());
 
@@ -426,7 +414,7 @@ TEST_F(RefreshTest, RouterGoingAwayKeepsFieldsAndNamesTheLastGoodPass) {
 }
 
 TEST_F(RefreshTest, TickAfterRefusedLoginSendsNothing) {
-    transport->answer(std::string(kStatusPage), answered(401, ""));
+    transport->answer(std::string(kStatusPage), answeredResponse(401, ""));
     host.refreshPeriod = kRefreshPeriodMs;
     handleRefreshTick(context);
     ASSERT_EQ(host.refreshPeriod, 0u);
