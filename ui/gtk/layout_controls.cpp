@@ -30,6 +30,39 @@ std::string_view kindName(ControlKind kind) {
     return {};
 }
 
+// A fixed caption that keeps the layout's width: GTK would widen a label to its text and push
+// into the box beside it. A caption a few pixels too wide for this font is cut at the edge,
+// which mostly costs the blank half of its closing "：", where an ellipsis would cost whole
+// characters.
+class CaptionLabel : public Gtk::Label {
+  public:
+    explicit CaptionLabel(const Glib::ustring& text) : Gtk::Label(text) {}
+
+  protected:
+    // The layout's size request is the width; the text asks for nothing beyond it.
+    void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+        minimum = 0;
+        natural = 0;
+    }
+    void get_preferred_width_for_height_vfunc(int, int& minimum, int& natural) const override {
+        minimum = 0;
+        natural = 0;
+    }
+    bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override {
+        cr->rectangle(0, 0, get_allocated_width(), get_allocated_height());
+        cr->clip();
+        return Gtk::Label::on_draw(cr);
+    }
+};
+
+// A caption inside a button or a group box's frame: with another font it could be wider than
+// the layout's place, and it is to give way rather than widen its control.
+void ellipsizeChildLabel(Gtk::Widget* child) {
+    if (auto* label = dynamic_cast<Gtk::Label*>(child)) {
+        label->set_ellipsize(Pango::ELLIPSIZE_END);
+    }
+}
+
 }  // namespace
 
 ClientSize clientSizeOf(const layout::WindowLayout& window) {
@@ -55,6 +88,7 @@ LayoutControls::LayoutControls(const layout::WindowLayout& window, Gtk::Fixed& f
             build(control, fixed);
         }
     }
+    linkRowLabels();
 }
 
 void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
@@ -65,11 +99,20 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
         case ControlKind::groupBox: {
             auto* frame = Gtk::make_managed<Gtk::Frame>(text);
             frame->set_label_align(0.04f, 0.5f);
+            ellipsizeChildLabel(frame->get_label_widget());
             control.widget = frame;
             break;
         }
         case ControlKind::label: {
-            auto* label = Gtk::make_managed<Gtk::Label>(text);
+            Gtk::Label* label = nullptr;
+            if (layoutOf.role == Role::none) {
+                label = Gtk::make_managed<CaptionLabel>(text);
+            } else {
+                // A text the program sets may be far wider than its place: an ellipsis shows
+                // that something is left out, and the label asks for no more than its room.
+                label = Gtk::make_managed<Gtk::Label>(text);
+                label->set_ellipsize(Pango::ELLIPSIZE_END);
+            }
             label->set_xalign(layoutOf.centred ? 0.5f : 0.0f);
             label->set_yalign(0.5f);
             label->set_single_line_mode(true);
@@ -89,6 +132,7 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
         }
         case ControlKind::button: {
             auto* button = Gtk::make_managed<Gtk::Button>(text);
+            ellipsizeChildLabel(button->get_child());
             control.button = button;
             control.widget = button;
             break;
@@ -101,14 +145,51 @@ void LayoutControls::build(const ControlLayout& layoutOf, Gtk::Fixed& fixed) {
     control.widget->set_size_request(rect.width, rect.height);
     fixed.put(*control.widget, rect.x, rect.y);
 
-    const Glib::RefPtr<Atk::Object> accessible = control.widget->get_accessible();
-    if (accessible) {
-        accessible->set_name(toUtf8(layoutOf.name));
-        accessible->set_description(describe(layoutOf));
-    }
+    nameForScreenReaders(control);
     controls_.push_back(control);
     if (layoutOf.kind == ControlKind::label || layoutOf.kind == ControlKind::editBox) {
         setTextColour(controls_.back(), layoutOf.textColor);
+    }
+}
+
+void LayoutControls::nameForScreenReaders(const Control& control) const {
+    const Glib::RefPtr<Atk::Object> accessible = control.widget->get_accessible();
+    if (!accessible) {
+        return;
+    }
+    const ControlLayout& layoutOf = *control.layout;
+    // A screen reader reads out the name: what the user sees, never the layout's identifier.
+    // A label is left to GTK, which names it after its text as that changes.
+    switch (layoutOf.kind) {
+        case ControlKind::groupBox:
+            accessible->set_name(toUtf8(layout::trimmedCaption(layoutOf.text)));
+            break;
+        case ControlKind::editBox:
+            accessible->set_name(rowCaptionOf(layoutOf));
+            break;
+        case ControlKind::button:
+            accessible->set_name(toUtf8(layoutOf.text));
+            break;
+        case ControlKind::label:
+            break;
+    }
+    accessible->set_description(describe(layoutOf));
+    // The identifier is what tools find a control by, whatever it shows.
+    atk_object_set_accessible_id(accessible->gobj(), toUtf8(layoutOf.name).c_str());
+}
+
+void LayoutControls::linkRowLabels() {
+    for (Control& control : controls_) {
+        if (control.entry == nullptr) {
+            continue;
+        }
+        const ControlLayout* rowLabel = layout::rowLabelOf(window_, *control.layout);
+        for (Control& label : controls_) {
+            if (label.layout == rowLabel && label.label != nullptr) {
+                // Gives the label and the box the accessible relations that pair them.
+                label.label->set_mnemonic_widget(*control.entry);
+            }
+        }
     }
 }
 
@@ -120,6 +201,7 @@ std::string LayoutControls::describe(const ControlLayout& control) const {
         description += ": ";
     }
     description += kindName(control.kind);
+    description += " " + toUtf8(control.name);
     if (control.kind == ControlKind::groupBox) {
         description += " " + toUtf8(layout::trimmedCaption(control.text));
     } else if (control.kind == ControlKind::button) {

@@ -1,5 +1,5 @@
 // A window's controls made from its layout and placed on a Gtk::Fixed, with their accessible
-// names, texts and colours.
+// names (what each shows), texts and colours.
 #pragma once
 
 #include <gtkmm.h>
@@ -53,6 +53,8 @@ class LayoutControls {
 
   private:
     void build(const layout::ControlLayout& control, Gtk::Fixed& fixed);
+    void nameForScreenReaders(const Control& control) const;
+    void linkRowLabels();
     std::string describe(const layout::ControlLayout& control) const;
 
     const layout::WindowLayout& window_;

@@ -22,6 +22,11 @@ void showMessageDialog(const Glib::ustring& text) {
     frameWindow(window, titleBar, toUtf8(layout::kMessageCaption));
     window.set_modal(true);
     window.set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+    // A screen reader announces an alert as it opens and reads its text; a plain frame it
+    // passes over in silence.
+    if (const Glib::RefPtr<Atk::Object> accessible = window.get_accessible()) {
+        accessible->set_role(Atk::ROLE_ALERT);
+    }
 
     Gtk::Box content(Gtk::ORIENTATION_VERTICAL, 12);
     content.set_border_width(12);

@@ -55,6 +55,8 @@ std::vector<HWND> createLayoutControls(HWND window, const layout::WindowLayout& 
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE));
     std::vector<HWND> controls;
     controls.reserve(layout.controls.size());
+    // In layout order, which puts each row's label just before its box: screen readers name an
+    // edit box after the static control that precedes it in z-order.
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         const layout::ControlLayout& control = layout.controls[i];
         const ControlClass kind = controlClass(control, border);

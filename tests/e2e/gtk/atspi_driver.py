@@ -1,6 +1,6 @@
-"""Drives a running routerdesk through AT-SPI: finds its windows and controls by their
-accessible names, reads and types texts, presses buttons. Used by the end-to-end test and
-by the demo."""
+"""Drives a running routerdesk through AT-SPI: finds its windows by caption and its controls by
+their layout identifier, reads and types texts, presses buttons. Used by the end-to-end tests
+and by the demo."""
 
 import os
 import shutil
@@ -48,6 +48,26 @@ def text_of(accessible):
         return accessible.queryText().getText(0, -1)
     except NotImplementedError:
         return accessible.name
+
+
+def layout_id(accessible):
+    """A control's identifier in the layout ("编辑框4", "按钮5"), which the program gives it as
+    its accessible id; "" for anything else. Its accessible name is for people: what it shows,
+    or for a box the caption of the label on its row."""
+    try:
+        return accessible.get_accessible_id() or ""
+    except Exception:  # gone, or not a control of ours
+        return ""
+
+
+def controls_by_id(window, wanted=None):
+    """The window's controls by layout identifier; only those in `wanted` when it is given."""
+    found = {}
+    for accessible in descendants(window):
+        identifier = layout_id(accessible)
+        if identifier and (wanted is None or identifier in wanted):
+            found[identifier] = accessible
+    return found
 
 
 def descendants(accessible):
@@ -124,10 +144,11 @@ class RunningProgram:
         return self.window(MAIN_CAPTION_START, timeout)
 
     def control(self, window, name):
+        """A control by its layout identifier ("编辑框4")."""
         for accessible in descendants(window):
-            if accessible.name == name:
+            if layout_id(accessible) == name:
                 return accessible
-        raise AssertionError(f"no control named {name!r} in {window.name!r}")
+        raise AssertionError(f"no control {name!r} in {window.name!r}")
 
     def text(self, window, name):
         return text_of(self.control(window, name))

@@ -10,11 +10,16 @@ import sys
 import time
 import traceback
 
-from atspi_driver import (LOGIN_CAPTION, MAIN_CAPTION_START, MESSAGE_CAPTION, RunningProgram,
-                          wait_until)
-from simulator import Simulator
+import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
+                                MAIN_CONTROLS, trimmed)
+
+from atspi_driver import (LOGIN_CAPTION, MAIN_CAPTION_START, MESSAGE_CAPTION, RunningProgram,
+                          controls_by_id, descendants, text_of, wait_until)
+from simulator import Simulator
+
 import english_router  # noqa: E402
 
 NOTHING_ENTERED = "没有输入 帐号 或 密码"
@@ -48,6 +53,11 @@ EXPECTED_FIELDS = {
     "编辑框3": "\n255.255.255.0",                  # lanMaskBox
     "标签19": "无线网络连接数： \n5",               # stationCountLabel
 }
+
+
+# The roles GTK gives each kind of control, and the size of the message window's OK button.
+ATK_ROLES = {GROUP: "panel", LABEL: "label", EDIT: "text", BUTTON: "push button"}
+MESSAGE_OK_SIZE = (75, 24)
 
 
 class Checks:
@@ -309,6 +319,68 @@ def test_slow_router(checks, args, _):
         slow.stop()
 
 
+def size_of(accessible):
+    extents = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return extents.width, extents.height
+
+
+def check_screen_reader_view(checks, window, expected):
+    """Every control of the window as a screen reader meets it: role, name and size. A box is
+    also tied to its row label, whose text holds the box's name."""
+    found = controls_by_id(window)
+    checks.equal(f"{window.name}: controls by layout identifier", sorted(found), sorted(expected))
+    for identifier, (kind, name, width, height) in expected.items():
+        accessible = found.get(identifier)
+        if accessible is None:
+            continue
+        shown = (accessible.getRoleName(), accessible.name, *size_of(accessible))
+        wanted = (ATK_ROLES[kind], text_of(accessible) if name is None else name, width, height)
+        checks.equal(f"{window.name}: {identifier} (role, name, width, height)", shown, wanted)
+        if kind == EDIT:
+            labels = [target for relation in accessible.getRelationSet()
+                      if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                      for target in (relation.getTarget(i)
+                                     for i in range(relation.getNTargets()))]
+            checks.equal(f"{window.name}: {identifier} labelled by its row label",
+                         [trimmed(text_of(label)) for label in labels], [name])
+
+
+def check_message_alert(checks, program):
+    box, text = program.message()
+    checks.equal("message box: role", box.getRoleName(), "alert")
+    buttons = [a for a in descendants(box)
+               if a.getRoleName() == ATK_ROLES[BUTTON] and a.name != "Close"]
+    checks.equal("message box: its OK button (name, size)",
+                 [(b.name, *size_of(b)) for b in buttons], [("OK", *MESSAGE_OK_SIZE)])
+    labels = [a for a in descendants(box)
+              if a.getRoleName() == ATK_ROLES[LABEL] and a.name == text]
+    checks.true(f"message box: its text is a label named by it ({text!r})", labels)
+    return text
+
+
+def test_screen_reader_view(checks, args, sim):
+    print("what a screen reader meets: names, roles and sizes in every window", flush=True)
+    program = RunningProgram(args.program, os.path.join(args.work, "screen-reader"))
+    try:
+        login = program.window(LOGIN_CAPTION)
+        check_screen_reader_view(checks, login, LOGIN_CONTROLS)
+        program.fill_login("", "admin", sim.port, "127.0.0.1", login)
+        checks.equal("message for an empty account", check_message_alert(checks, program),
+                     NOTHING_ENTERED)
+        screenshot(args.out, "message-box.png")
+        program.dismiss_message()
+        program.fill_login("admin", "admin", sim.port, "127.0.0.1", login)
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        # Whatever the count is by now, the label's name must follow its new text.
+        wait_until("the station count", lambda: "无线网络连接数" in program.text(main, "标签19"))
+        check_screen_reader_view(checks, main, MAIN_CONTROLS)
+        program.close(main)
+        checks.equal("exit code", program.wait_exit(), 0)
+    finally:
+        program.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -324,7 +396,8 @@ def main():
     sim = Simulator(args.sim, os.path.join(args.work, "sim"), *SIM_OPTIONS)
     try:
         for test in (test_login_closed_without_saving, test_first_run_fields_and_commands,
-                     test_wrong_password, test_slow_router, test_english_firmware):
+                     test_wrong_password, test_slow_router, test_screen_reader_view,
+                     test_english_firmware):
             try:
                 test(checks, args, sim)
             except Exception:

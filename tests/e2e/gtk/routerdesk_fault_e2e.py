@@ -22,7 +22,7 @@ import traceback
 import zlib
 
 import hostile_router as hr
-from atspi_driver import RunningProgram, text_of, descendants, wait_until
+from atspi_driver import RunningProgram, controls_by_id, text_of, wait_until
 from routerdesk_e2e import EXPECTED_FIELDS, LOGIN_FAILED, SIM_SSID, Checks, screenshot
 from simulator import Simulator
 
@@ -57,7 +57,7 @@ class Window:
         self.program = program
         main = program.main_window(timeout=20)
         wanted = set(EXPECTED_FIELDS) | {STATUS_LINE}
-        self.controls = {a.name: a for a in descendants(main) if a.name in wanted}
+        self.controls = controls_by_id(main, wanted)
         self.main = main
         self.slowest = 0.0
 

@@ -21,7 +21,8 @@ export DISPLAY=":$display_number"
 
 # The accessibility bridge is what the test reads the windows through: never switched off.
 unset GTK_MODULES NO_AT_BRIDGE
-export LANG=C.UTF-8 LANGUAGE=C GDK_BACKEND=x11 GTK_THEME=Adwaita
+# Scale 1: the layout's sizes are checked to the pixel.
+export LANG=C.UTF-8 LANGUAGE=C GDK_BACKEND=x11 GTK_THEME=Adwaita GDK_SCALE=1 GDK_DPI_SCALE=1
 
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &

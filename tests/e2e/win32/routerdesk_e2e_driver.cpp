@@ -1,8 +1,11 @@
 // Drives RouterDesk.exe from outside, as a user would: finds its windows by title and its
 // controls by their place in the layout, reads texts with WM_GETTEXT, types with WM_SETTEXT,
-// clicks with BM_CLICK and reads colours off the screen. One command per run; the test script
-// strings them together. Output is UTF-8, one record per line, fields separated by tabs.
+// clicks with BM_CLICK, reads colours off the screen and asks Active Accessibility what a screen
+// reader would say. One command per run; the test script strings them together. Output is UTF-8,
+// one record per line, fields separated by tabs.
 #include <windows.h>
+// After windows.h.
+#include <oleacc.h>
 
 #include <climits>
 #include <cstdio>
@@ -395,11 +398,126 @@ int commandColours(const WindowLayout& layout, const wchar_t* name) {
     return 0;
 }
 
+// What Active Accessibility says of a window: the name and role a screen reader announces.
+struct AccessibleView {
+    HRESULT found = E_FAIL;
+    HRESULT named = E_FAIL;
+    std::string name;
+    long role = 0;
+    std::string roleText;
+};
+
+AccessibleView accessibleView(HWND window, LONG object) {
+    AccessibleView view;
+    IAccessible* accessible = nullptr;
+    // MinGW's import library turns IID_IAccessible into a thunk's address; the compiler's own
+    // copy of the identifier is the real one.
+    view.found =
+        AccessibleObjectFromWindow(window, static_cast<DWORD>(object), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&accessible));
+    if (FAILED(view.found) || accessible == nullptr) {
+        return view;
+    }
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    view.named = accessible->get_accName(self, &name);
+    if (name != nullptr) {
+        view.name = toUtf8(std::wstring_view(name, SysStringLen(name)));
+        SysFreeString(name);
+    }
+    VARIANT role;
+    VariantInit(&role);
+    if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4) {
+        view.role = role.lVal;
+        wchar_t text[80] = {};
+        GetRoleTextW(static_cast<DWORD>(role.lVal), text, 80);
+        view.roleText = toUtf8(text);
+    }
+    VariantClear(&role);
+    accessible->Release();
+    return view;
+}
+
+std::string accessibleFields(const AccessibleView& view) {
+    char codes[64];
+    std::snprintf(codes, sizeof codes, "\tfound=0x%08lx\tnamed=0x%08lx",
+                  static_cast<unsigned long>(view.found), static_cast<unsigned long>(view.named));
+    return std::string(codes) + "\tacc_name=" + escaped(view.name) +
+           "\trole=" + std::to_string(view.role) + "\trole_text=" + escaped(view.roleText);
+}
+
+std::string sizeOf(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    return std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top);
+}
+
+// Active Accessibility lives in COM; one apartment for the command's life.
+struct ComApartment {
+    ComApartment() : ok(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (ok) {
+            CoUninitialize();
+        }
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    bool ok;
+};
+
+// accessible WINDOW: each layout control's accessible name, role and size, by layout identifier.
+int commandAccessible(const WindowLayout& layout) {
+    const ComApartment com;
+    HWND window = findTopLevel(layout);
+    if (window == nullptr) {
+        print("error\tno such window");
+        return 1;
+    }
+    for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+        HWND control = controlAt(window, layout, i);
+        const std::string id = toUtf8(gbkToWide(layout.controls[i].name));
+        if (control == nullptr) {
+            print("accessible\tid=" + id + "\tfound=missing");
+            continue;
+        }
+        print("accessible\tid=" + id + accessibleFields(accessibleView(control, OBJID_CLIENT)) +
+              "\tsize=" + sizeOf(control) + "\ttext=" + escaped(toUtf8(textOf(control))));
+    }
+    return 0;
+}
+
+// accessible-message: the message box as Active Accessibility shows it, then each of its
+// children with its window class.
+int commandAccessibleMessage() {
+    const ComApartment com;
+    HWND box = findMessageBox();
+    if (box == nullptr) {
+        print("error\tno message box");
+        return 1;
+    }
+    print("box" + accessibleFields(accessibleView(box, OBJID_CLIENT)) +
+          "\tcaption=" + escaped(toUtf8(textOf(box))));
+    print("frame" + accessibleFields(accessibleView(box, OBJID_WINDOW)));
+    for (HWND child : childrenOf(box)) {
+        if (!IsWindowVisible(child)) {
+            continue;
+        }
+        print("child\tclass=" + toUtf8(classOf(child)) +
+              accessibleFields(accessibleView(child, OBJID_CLIENT)) +
+              "\ttext=" + escaped(toUtf8(textOf(child))) + "\tsize=" + sizeOf(child));
+    }
+    return 0;
+}
+
 int usage() {
     print(
         "usage: state | wait main|login visible|gone MS | dump main|login | "
         "text|click|enter|colours main|login CONTROL | set main|login CONTROL TEXT | "
-        "close main|login | message MS | dismiss (CONTROL: a role, field or layout name, "
+        "close main|login | message MS | dismiss | accessible main|login | "
+        "accessible-message (CONTROL: a role, field or layout name, "
         "or a layout index)");
     return 2;
 }
@@ -419,6 +537,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"dismiss") {
         return commandDismiss();
+    }
+    if (command == L"accessible-message") {
+        return commandAccessibleMessage();
     }
     const WindowLayout* layout = argc >= 3 ? layoutNamed(argv[2]) : nullptr;
     if (layout == nullptr) {
@@ -444,6 +565,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"close") {
         return commandClose(*layout);
+    }
+    if (command == L"accessible") {
+        return commandAccessible(*layout);
     }
     if (command == L"colours" && argc == 4) {
         return commandColours(*layout, argv[3]);

@@ -16,6 +16,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import english_router  # noqa: E402
+from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
+                                MAIN_CONTROLS, trimmed)
 
 SETTINGS_FILE = "无线路由配置.ini"
 ACCOUNT = "admin"
@@ -616,6 +618,82 @@ def failed_save(s, c):
     c.check(code == 0, "failed save: closing the login window ends with exit code 0", str(code))
 
 
+# Active Accessibility's roles. Wine's proxies serve the generic client role for every control
+# but edit boxes, and for the message box; Windows serves the role of the control's class.
+ROLE_CLIENT, ROLE_ALERT, ROLE_DIALOG = 10, 8, 18
+MSAA_ROLES = {GROUP: 20, LABEL: 41, EDIT: 42, BUTTON: 43}
+
+
+def accessible_records(s, *command):
+    _, out = s.driver(*command)
+    return [fields_of(line) for line in out.splitlines()]
+
+
+def check_msaa_controls(s, c, window, expected):
+    """Each control's accessible name and role as a screen reader asks for them, and its size. A
+    box takes its name from the label before it, colon and all, as the system gives it."""
+    records = {v["id"]: v for kind, v in accessible_records(s, "accessible", window)
+               if kind == "accessible"}
+    c.check(sorted(records) == sorted(expected), f"{window}: MSAA finds every layout control",
+            str(sorted(records)))
+    roles = {}
+    for identifier, (kind, name, width, height) in expected.items():
+        record = records.get(identifier, {})
+        shown = record.get("acc_name")
+        if name is None:
+            name = record.get("text")
+        elif kind in (EDIT, GROUP):
+            shown = trimmed(shown or "")
+        role = int(record.get("role", "0"))
+        roles.setdefault(kind, set()).add(record.get("role_text"))
+        good_role = role == MSAA_ROLES[kind] or (kind != EDIT and role == ROLE_CLIENT)
+        c.check(shown == name and good_role and record.get("size") == f"{width}x{height}",
+                f"{window}: {identifier} ({kind}) is named {name!r}, has its role and is "
+                f"{width}x{height}", str(record))
+    print(f"note: {window}: roles served, by kind: {roles}", flush=True)
+
+
+def check_msaa_message(s, c, text):
+    records = accessible_records(s, "accessible-message")
+    box = next((v for kind, v in records if kind == "box"), {})
+    children = [v for kind, v in records if kind == "child"]
+    c.check(box.get("acc_name") == "信息：" and
+            int(box.get("role", "0")) in (ROLE_DIALOG, ROLE_ALERT, ROLE_CLIENT),
+            "message box: MSAA names it by its caption, as a dialog", str(box))
+    print(f"note: message box role served: {box.get('role_text')!r}", flush=True)
+    c.check(any(v["class"] == "Static" and v["acc_name"] == text for v in children),
+            "message box: its text is read out", str(children))
+    c.check([v["acc_name"] for v in children if v["class"] == "Button"] == ["OK"],
+            "message box: its one button is named OK", str(children))
+
+
+def screen_reader_view(s, c):
+    """What a screen reader meets in the login window, a message box and the main window."""
+    s.start_sim("screen-reader")
+    folder = s.start_program("screen-reader")
+    program = s.run_program(folder)
+    code, _ = s.driver("wait", "login", "visible", "90000", timeout=120)
+    c.check(code == 0, "screen reader: the login window shows")
+    check_msaa_controls(s, c, "login", LOGIN_CONTROLS)
+    s.driver("click", "login", "loginOkButton")
+    box = s.message()
+    if box:
+        check_msaa_message(s, c, box["text"])
+        s.driver("dismiss")
+    for control, text in (("accountBox", ACCOUNT), ("passwordBox", PASSWORD),
+                          ("portBox", str(s.sim_port)), ("ipBox", "127.0.0.1")):
+        s.driver("set", "login", control, text)
+    s.driver("click", "login", "loginOkButton")
+    s.message()
+    s.driver("dismiss")
+    code, _ = s.driver("wait", "main", "visible", "30000")
+    c.check(code == 0, "screen reader: the main window shows")
+    check_msaa_controls(s, c, "main", MAIN_CONTROLS)
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "screen reader: closing ends with exit code 0", str(code))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--exe", required=True)
@@ -637,6 +715,7 @@ def main():
             english_firmware(s, c, folder, router_port)
             closed_without_saving(s, c)
             failed_save(s, c)
+            screen_reader_view(s, c)
         except (RuntimeError, subprocess.TimeoutExpired) as error:
             c.check(False, "the run went to its end", str(error))
     print(f"{c.passed} passed, {len(c.failed)} failed", flush=True)
