@@ -202,21 +202,11 @@ std::string renderEnglishWlanNetworkPage(const RouterState& state) {
 }
 
 std::string renderEnglishWlanStationPage(const RouterState& state, int page) {
-    const int count = std::clamp(state.stationCount, 0, kMaxStations);
-    const Values host = {n(count), n(page), n(kStationsPerPage), n(5000), n(4)};
-    Values list;
-    const long long first = (static_cast<long long>(page) - 1) * kStationsPerPage;
-    for (long long i = std::max(0LL, first);
-         i < std::min<long long>(count, first + kStationsPerPage); ++i) {
-        const int index = static_cast<int>(i);
-        list.push_back(q(stationMacAt(index)));
-        list.push_back(n(5));  // associated and authorised
-        list.push_back(n(stationPackets(state, index, true)));
-        list.push_back(n(stationPackets(state, index, false)));
-    }
-    return renderEnglishFirmwarePage({renderScriptArray("wlanHostPara", host, ArrayLayout::compact),
-                                      renderScriptArray("hostList", list, ArrayLayout::rows, 4)},
-                                     kTitle, "<CENTER><B>Wireless Stations Status</B></CENTER>");
+    const StationArrays stations = stationArrays(state, page);
+    return renderEnglishFirmwarePage(
+        {renderScriptArray("wlanHostPara", stations.host, ArrayLayout::compact),
+         renderScriptArray("hostList", stations.list, ArrayLayout::rows, 4)},
+        kTitle, "<CENTER><B>Wireless Stations Status</B></CENTER>");
 }
 
 }  // namespace routerdesk::sim

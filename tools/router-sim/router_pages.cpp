@@ -50,13 +50,20 @@ int rateIndex(const RouterState& state) {
     return state.rateIndex.value_or(state.mode >= 3 ? 71 : 11);  // 150 Mbit/s with 11n, else 54
 }
 
-std::string stationMacAt(int index) {
-    return stationMac(index);
-}
-
-long long stationPackets(const RouterState& state, int index, bool received) {
-    return received ? counter(state, 3'000 + 1'000LL * index, 11 + index)
-                    : counter(state, 2'000 + 700LL * index, 9 + index);
+StationArrays stationArrays(const RouterState& state, int page) {
+    const int count = std::clamp(state.stationCount, 0, kMaxStations);
+    StationArrays arrays;
+    arrays.host = {n(count), n(page), n(kStationsPerPage), n(5000), n(4)};
+    const long long first = (static_cast<long long>(page) - 1) * kStationsPerPage;
+    for (long long i = std::max(0LL, first);
+         i < std::min<long long>(count, first + kStationsPerPage); ++i) {
+        const int index = static_cast<int>(i);
+        arrays.list.push_back(q(stationMac(index)));
+        arrays.list.push_back(n(5));  // associated and authorised
+        arrays.list.push_back(n(counter(state, 3'000 + 1'000LL * index, 11 + index)));  // received
+        arrays.list.push_back(n(counter(state, 2'000 + 700LL * index, 9 + index)));     // sent
+    }
+    return arrays;
 }
 
 std::string formatOnlineTime(std::chrono::seconds time) {
@@ -154,21 +161,10 @@ std::string renderWlanNetworkPage(const RouterState& state, const OneLineArrays&
 
 std::string renderWlanStationPage(const RouterState& state, int page,
                                   const OneLineArrays& oneLine) {
-    const int count = std::clamp(state.stationCount, 0, kMaxStations);
-    const Values host = {n(count), n(page), n(kStationsPerPage), n(5000), n(4)};
-    Values list;
-    const long long first = (static_cast<long long>(page) - 1) * kStationsPerPage;
-    for (long long i = std::max(0LL, first);
-         i < std::min<long long>(count, first + kStationsPerPage); ++i) {
-        const int index = static_cast<int>(i);
-        list.push_back(q(stationMac(index)));
-        list.push_back(n(5));  // associated and authorised
-        list.push_back(n(stationPackets(state, index, true)));
-        list.push_back(n(stationPackets(state, index, false)));
-    }
+    const StationArrays stations = stationArrays(state, page);
     // 无线网络主机状态
     return renderFirmwarePage(
-        {array("wlanHostPara", host, oneLine), array("hostList", list, oneLine)},
+        {array("wlanHostPara", stations.host, oneLine), array("hostList", stations.list, oneLine)},
         "<CENTER><B>\xCE\xDE\xCF\xDF\xCD\xF8\xC2\xE7\xD6\xF7\xBB\xFA\xD7\xB4"
         "\xCC\xAC</B></CENTER>");
 }

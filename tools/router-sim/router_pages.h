@@ -4,7 +4,9 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tools/router-sim/firmware_page.h"
 #include "tools/router-sim/router_state.h"
 
 namespace routerdesk::sim {
@@ -31,8 +33,15 @@ enum class Dialect { chinese, english };
 // Values both dialects show alike.
 long long trafficCounter(const RouterState& state, std::size_t index);
 int rateIndex(const RouterState& state);
-std::string stationMacAt(int index);
-long long stationPackets(const RouterState& state, int index, bool received);
+
+// The station page's two arrays, alike in both dialects but for their layout: wlanHostPara (the
+// count, the page, stations per page, ...) and hostList (MAC, state, packets received and sent
+// of each station on that page).
+struct StationArrays {
+    std::vector<ScriptValue> host;
+    std::vector<ScriptValue> list;
+};
+StationArrays stationArrays(const RouterState& state, int page);
 
 // The online time as the firmware writes it: "0 day(s) 01:02:03".
 std::string formatOnlineTime(std::chrono::seconds time);
