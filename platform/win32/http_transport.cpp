@@ -95,7 +95,7 @@ bool crackUrl(const std::string& url, Address& address, bool httpOnly = true) {
     // A fragment is the browser's business, never the server's.
     address.target.erase(std::min(address.target.find('#'), address.target.size()));
     if (address.target.empty()) {
-        address.target = "/";
+        address.target.push_back('/');  // not = "/": GCC 12 takes that for an overlapping copy
     }
     return !address.host.empty();
 }
