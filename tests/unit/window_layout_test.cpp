@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 namespace routerdesk::layout {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "ui/gtk/theme_css.h"
 
 namespace routerdesk::gtk {

@@ -6,7 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/host.h"
+#include "core/colors.h"
+#include "core/fields.h"
 
 namespace routerdesk::layout {
 

@@ -1,10 +1,10 @@
 // The login window's procedure.
-#include "core/login.h"
+#include "app/confirm_login.h"
 
 #include <string>
 #include <string_view>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "core/settings.h"
 
 namespace routerdesk {

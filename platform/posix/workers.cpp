@@ -3,12 +3,13 @@
 // everything else that ran (the scheduler starts new threads behind the others): on a busy
 // machine that was milliseconds per request, many times the request itself. A parked thread is
 // woken instead, and runs at once.
-#include "core/worker.h"
+#include "platform/workers.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -52,9 +53,7 @@ void workerLoop(std::function<void()> job) {
     }
 }
 
-}  // namespace
-
-bool startDetachedWorker(std::function<void()> job) {
+bool startWorker(std::function<void()> job) {
     ParkedWorkers& workers = parkedWorkers();
     {
         // A parked worker leaves only when no job waits, so each queued job has one to take it.
@@ -71,6 +70,18 @@ bool startDetachedWorker(std::function<void()> job) {
     } catch (const std::system_error&) {
         return false;
     }
+}
+
+class PlatformWorkers final : public Workers {
+  public:
+    bool start(std::function<void()> job) override { return startWorker(std::move(job)); }
+};
+
+}  // namespace
+
+std::shared_ptr<Workers> makeWorkers() {
+    static const auto workers = std::make_shared<PlatformWorkers>();
+    return workers;
 }
 
 }  // namespace routerdesk
