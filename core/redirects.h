@@ -2,7 +2,7 @@
 // login goes along.
 #pragma once
 
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 
 namespace routerdesk {
 

@@ -8,7 +8,7 @@
 #include "core/redirects.h"
 #include "core/response_decoding.h"
 #include "core/text.h"
-#include "core/worker.h"
+#include "platform/workers.h"
 
 namespace routerdesk {
 namespace {
@@ -125,7 +125,7 @@ RouterReply routerFetch(ProgramContext& context, const std::string& url,
     pending->request.target = std::move(address.target);
     pending->request.headers = buildRequestHeaders(headerLine, url);
 
-    const bool started = startDetachedWorker([pending, transport = context.transport] {
+    const bool started = context.workers->start([pending, transport = context.transport] {
         pending->response = getFollowingRedirects(*transport, pending->request);
         pending->done.markDone();
     });

@@ -1,7 +1,7 @@
 // The router transport on libcurl: one hop per request. curl follows no redirect itself: the
 // first request target is sent byte for byte (CURLOPT_REQUEST_TARGET), and where the
 // Authorization line may go is decided above the transport, the same on every platform.
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 
 #include <curl/curl.h>
 

@@ -1,12 +1,12 @@
 // GBK conversions through code page 936, named explicitly: the process's ANSI code page may be
 // anything.
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 #include <windows.h>
 
 #include <climits>
 
-#include "core/utf8.h"
+#include "platform/utf8.h"
 
 namespace routerdesk {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/login.h"
+#include "app/confirm_login.h"
 #include "ui/layout/typed_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"

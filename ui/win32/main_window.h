@@ -49,8 +49,6 @@ class MainWindow {
 
     void onCreate();
     void onCommand(WPARAM wParam);
-    // False, after telling the user, when the box the button sends holds text GBK cannot hold.
-    bool typedTextFits(layout::Role button);
     void onTimer(UINT_PTR id);
     void onClose();
     void onDestroy();

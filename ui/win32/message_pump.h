@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "core/host.h"
+#include "core/completion.h"
 
 namespace routerdesk::win32 {
 

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 namespace routerdesk::win32 {
 
