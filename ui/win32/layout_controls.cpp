@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 #include "ui/win32/dpi_scaling.h"
-#include "ui/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace routerdesk::win32 {
 namespace {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "ui/layout/window_layout.h"
-#include "ui/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace routerdesk::win32 {
 

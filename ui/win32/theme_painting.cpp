@@ -6,7 +6,7 @@
 
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
-#include "ui/win32/wide_text.h"
+#include "platform/win32/wide_text.h"
 
 namespace routerdesk::win32 {
 namespace {

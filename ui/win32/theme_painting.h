@@ -6,7 +6,7 @@
 #include <string>
 
 #include "skin/theme.h"
-#include "ui/win32/handles.h"
+#include "platform/win32/handles.h"
 
 namespace routerdesk::win32 {
 
