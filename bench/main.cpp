@@ -17,8 +17,8 @@
 #include "bench/bench_host.h"
 #include "bench/measure.h"
 #include "bench/silent_listener.h"
-#include "core/gbk.h"
-#include "core/http_transport.h"
+#include "platform/gbk.h"
+#include "platform/http_transport.h"
 #include "core/program_context.h"
 #include "core/router_request.h"
 #include "core/settings.h"
@@ -188,9 +188,19 @@ class TimedTransport final : public HttpTransport {
     double totalUs_ = 0;
 };
 
+// The inline build runs every router request on the calling thread: what a pass costs by its own
+// work, without the thread hand-overs of its waits.
+std::shared_ptr<Workers> benchWorkers() {
+#ifdef ROUTERDESK_BENCH_INLINE_WORKERS
+    return std::make_shared<InlineWorkers>();
+#else
+    return makeWorkers();
+#endif
+}
+
 struct PassRig {
     explicit PassRig(const RouterLogin& login, std::shared_ptr<HttpTransport> transport)
-        : context(host, std::move(transport)) {
+        : context(host, std::move(transport), benchWorkers()) {
         context.login = login;
     }
 
@@ -461,7 +471,7 @@ int outage(const Options& options) {
     const auto outage = std::chrono::seconds(options.seconds);
     BenchHost host;
     auto transport = makeHttpTransport();
-    ProgramContext context(host, transport);
+    ProgramContext context(host, transport, benchWorkers());
     context.login = {"admin", "admin", std::to_string(listener.port()), "127.0.0.1"};
 
     std::vector<Clock::time_point> ticks;

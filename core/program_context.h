@@ -9,9 +9,10 @@
 #include <utility>
 
 #include "core/host.h"
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
+#include "platform/workers.h"
 #include "core/router_login.h"
-#include "status/status_reading.h"
+#include "core/router_status.h"
 
 namespace routerdesk {
 
@@ -31,11 +32,16 @@ struct PassRecord {
 };
 
 struct ProgramContext {
-    ProgramContext(Host& windowHost, std::shared_ptr<HttpTransport> httpTransport)
-        : host(windowHost), transport(std::move(httpTransport)) {}
+    ProgramContext(Host& windowHost, std::shared_ptr<HttpTransport> httpTransport,
+                   std::shared_ptr<Workers> requestWorkers = makeWorkers())
+        : host(windowHost),
+          transport(std::move(httpTransport)),
+          workers(std::move(requestWorkers)) {}
 
     Host& host;
     std::shared_ptr<HttpTransport> transport;
+    // The threads router requests run on.
+    std::shared_ptr<Workers> workers;
     RouterLogin login;
     // Where the login is kept; empty means the settings file beside the program.
     std::filesystem::path settingsFile;

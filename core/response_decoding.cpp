@@ -8,7 +8,7 @@
 #include <array>
 #include <climits>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 namespace routerdesk {
 namespace {

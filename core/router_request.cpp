@@ -7,7 +7,7 @@
 
 #include "core/response_decoding.h"
 #include "core/text.h"
-#include "core/worker.h"
+#include "platform/workers.h"
 
 namespace routerdesk {
 namespace {
@@ -124,7 +124,7 @@ RouterReply routerFetch(ProgramContext& context, const std::string& url,
     pending->request.target = std::move(address.target);
     pending->request.headers = buildRequestHeaders(headerLine, url);
 
-    const bool started = startDetachedWorker([pending, transport = context.transport] {
+    const bool started = context.workers->start([pending, transport = context.transport] {
         pending->response = transport->get(pending->request);
         pending->done.markDone();
     });

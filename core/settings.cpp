@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "core/private_profile.h"
 #include "core/scramble.h"
 

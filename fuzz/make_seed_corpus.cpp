@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "core/private_profile.h"
 #include "core/scramble.h"
 #include "core/settings.h"

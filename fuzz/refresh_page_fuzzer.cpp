@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/host.h"
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 #include "core/program_context.h"
 #include "fuzz/fuzz_inputs.h"
 #include "status/refresh.h"
@@ -161,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             {std::string(kWlanNetworkPage), pages.network},
             {std::string(kWlanStationPage), pages.station}});
     HeadlessHost host;
-    ProgramContext context(host, transport);
+    // Inline: the fuzzer explores what a pass does with its pages, not how it waits.
+    ProgramContext context(host, transport, std::make_shared<InlineWorkers>());
     context.login = {"admin", "admin", "80", "127.0.0.1"};
 
     refreshStatus(context);

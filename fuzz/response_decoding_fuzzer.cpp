@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 #include "core/response_decoding.h"
 #include "fuzz/fuzz_inputs.h"
 #include "tools/router-sim/compress.h"

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/host.h"
+#include "core/colors.h"
 
 namespace routerdesk {
 

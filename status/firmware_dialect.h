@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace routerdesk {
+#include "core/router_status.h"
 
-enum class FirmwareDialect {
-    chinese,  // every value on a line of its own, a code being a line feed and one digit
-    english,  // values side by side on the line after the opening parenthesis
-};
+namespace routerdesk {
 
 // The dialect of the first of `witnessMarkers` whose array the page holds; nothing when none is
 // there or its array is too short to tell. The Chinese firmware writes a line feed after every

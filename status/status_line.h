@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/host.h"
+#include "core/colors.h"
 #include "core/program_context.h"
 #include "core/router_request.h"
 

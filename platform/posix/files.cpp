@@ -1,5 +1,5 @@
 // Files on POSIX systems: whole reads, and replacement by renaming a synced temporary file.
-#include "core/files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 namespace routerdesk {
 namespace {

@@ -1,12 +1,12 @@
 // GBK conversions through iconv; one converter per call, so any thread may convert.
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 #include <errno.h>
 #include <iconv.h>
 
 #include <array>
 
-#include "core/utf8.h"
+#include "platform/utf8.h"
 
 namespace routerdesk {
 namespace {

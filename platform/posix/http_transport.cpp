@@ -2,7 +2,7 @@
 // the request target is sent byte for byte (CURLOPT_REQUEST_TARGET) and because the
 // Authorization line must stay with the router: it is dropped on the first hop to another
 // scheme, host or port.
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 
 #include <curl/curl.h>
 

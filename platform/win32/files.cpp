@@ -1,13 +1,13 @@
 // Files on Windows through the wide API: whole reads, and replacement by moving a flushed
 // temporary file over the old one.
-#include "core/files.h"
+#include "platform/files.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <string>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "platform/win32/handles.h"
 
 namespace routerdesk {

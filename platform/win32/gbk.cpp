@@ -1,8 +1,8 @@
 // GBK conversions through code page 936, named explicitly: the process's ANSI code page may be
 // anything.
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "platform/win32/wide_text.h"
 
 namespace routerdesk {

@@ -6,7 +6,7 @@
 // "escape spaces only": a raw blank would be sent as %20, and bytes above 0x7F pass the system
 // code page on their way to the wire. The program's own targets are plain ASCII with every other
 // byte already %-escaped, so they reach the router byte for byte.
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 
 #include <windows.h>
 #include <wininet.h>

@@ -6,7 +6,7 @@
 
 #include "control/command_texts.h"
 #include "control/commands.h"
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "status/refresh.h"
 #include "status/status_texts.h"
 #include "tests/integration/sim_fixture.h"

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "control/commands.h"
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "status/refresh.h"
 #include "status/status_texts.h"
 #include "tests/integration/sim_fixture.h"

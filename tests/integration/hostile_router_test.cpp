@@ -10,7 +10,7 @@
 #include <random>
 
 #include "control/commands.h"
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "control/command_texts.h"
 #include "status/outcome_texts.h"
 #include "status/refresh.h"

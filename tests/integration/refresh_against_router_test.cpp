@@ -1,8 +1,7 @@
 // The refresh pass against the simulated router, over loopback and the real transport.
 #include <gtest/gtest.h>
 
-
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "status/outcome_texts.h"
 #include "status/refresh.h"
 #include "status/status_texts.h"

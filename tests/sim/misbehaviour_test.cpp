@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "status/script_array.h"
 #include "tests/sim/raw_client.h"
 #include "tools/router-sim/simulated_router.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 
 namespace routerdesk::testing {
 

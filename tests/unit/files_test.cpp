@@ -1,8 +1,8 @@
-#include "core/files.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "tests/support/temp_folder.h"
 
 namespace routerdesk {

@@ -1,9 +1,9 @@
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 #include <gtest/gtest.h>
 
 #include "control/command_texts.h"
-#include "core/utf8.h"
+#include "platform/utf8.h"
 #include "status/status_texts.h"
 
 namespace routerdesk {

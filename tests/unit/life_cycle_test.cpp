@@ -1,10 +1,10 @@
-#include "core/life_cycle.h"
+#include "app/life_cycle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/login.h"
+#include "app/confirm_login.h"
 #include "core/settings.h"
 #include "skin/theme.h"
 #include "status/outcome_texts.h"

@@ -1,8 +1,8 @@
-#include "core/login.h"
+#include "app/confirm_login.h"
 
 #include <gtest/gtest.h>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "core/settings.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/scripted_transport.h"

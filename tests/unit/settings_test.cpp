@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "core/files.h"
-#include "core/gbk.h"
-#include "core/host.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "core/completion.h"
 #include "core/scramble.h"
-#include "core/worker.h"
+#include "platform/workers.h"
 #include "tests/support/case_name.h"
 #include "tests/support/pause.h"
 #include "tests/support/temp_folder.h"
@@ -315,7 +315,7 @@ TEST_F(SettingsTest, ConcurrentSavesNeverLeaveAHalfWrittenFile) {
         auto done = std::make_shared<Completion>();
         savers.push_back(done);
         const fs::path path = file();
-        ASSERT_TRUE(startDetachedWorker([shared, done, path, saver] {
+        ASSERT_TRUE(makeWorkers()->start([shared, done, path, saver] {
             for (int i = 0; i < kSaves; ++i) {
                 const std::string tag = std::to_string(saver) + "-" + std::to_string(i);
                 const SettingsSaveResult result = saveLogin({tag, tag, tag, tag}, path);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 namespace routerdesk::layout {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/http_transport.h"
+#include "platform/http_transport.h"
 #include "tests/support/pause.h"
 
 namespace routerdesk {

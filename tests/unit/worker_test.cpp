@@ -1,4 +1,4 @@
-#include "core/worker.h"
+#include "platform/workers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(WorkerTest, JobsStartedTogetherEachGetAThread) {
         int running = 0;
         int finished = 0;
         for (int i = 0; i < jobs; ++i) {
-            ASSERT_TRUE(startDetachedWorker([&] {
+            ASSERT_TRUE(makeWorkers()->start([&] {
                 std::unique_lock lock(mutex);
                 ++running;
                 changed.notify_all();

@@ -1,7 +1,7 @@
 // The ways a body can leave the router other than as plain GBK: UTF-8, padded huge, compressed.
 #include "tools/router-sim/response_shaping.h"
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "tools/router-sim/compress.h"
 
 namespace routerdesk::sim {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 
 namespace routerdesk::sim {
 namespace {

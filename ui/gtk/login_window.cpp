@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "core/login.h"
+#include "app/confirm_login.h"
 #include "ui/gtk/message_dialog.h"
 #include "ui/gtk/signal_guard.h"
 #include "ui/gtk/typed_text.h"

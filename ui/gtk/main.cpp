@@ -8,8 +8,8 @@
 #include <malloc.h>
 #endif
 
-#include "core/http_transport.h"
-#include "core/life_cycle.h"
+#include "platform/http_transport.h"
+#include "app/life_cycle.h"
 #include "core/program_context.h"
 #include "ui/gtk/gtk_host.h"
 #include "ui/gtk/main_window.h"

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "core/host.h"
+#include "core/completion.h"
 
 namespace routerdesk::gtk {
 

@@ -1,38 +1,16 @@
 // The main window's controls and the events bound to them.
 #include "ui/gtk/main_window.h"
 
-#include <array>
-#include <optional>
+#include <string>
 
-#include "control/commands.h"
-#include "core/life_cycle.h"
+#include "app/life_cycle.h"
+#include "app/main_window_buttons.h"
 #include "ui/gtk/message_dialog.h"
 #include "ui/gtk/signal_guard.h"
-#include "ui/gtk/typed_text.h"
 #include "ui/gtk/window_frame.h"
 
 namespace routerdesk::gtk {
-namespace {
-
 using layout::Role;
-
-// Each button's command, and the box whose text that command sends to the router, so that a
-// character GBK cannot hold is caught before anything is sent.
-struct ButtonBinding {
-    Role role;
-    void (*command)(ProgramContext&);
-    std::optional<Field> sends;
-};
-
-constexpr std::array kButtons = {
-    ButtonBinding{Role::hangUpButton, &hangUp, std::nullopt},
-    ButtonBinding{Role::dialButton, &dial, std::nullopt},
-    ButtonBinding{Role::wirelessButton, &toggleWireless, Field::ssidBox},
-    ButtonBinding{Role::broadcastButton, &toggleSsidBroadcast, Field::ssidBox},
-    ButtonBinding{Role::renameSsidButton, &renameSsid, Field::newSsidBox},
-};
-
-}  // namespace
 
 MainWindow::MainWindow(ProgramContext& context)
     : context_(context), controls_(layout::mainWindowLayout(), fixed_) {
@@ -42,10 +20,10 @@ MainWindow::MainWindow(ProgramContext& context)
     fixed_.set_size_request(client.width, client.height);
     window_.add(fixed_);
 
-    for (const ButtonBinding& binding : kButtons) {
-        controls_.byRole(binding.role)
-            .button->signal_clicked()
-            .connect([this, role = binding.role] { shielded([&] { onButton(role); }); });
+    for (const ButtonCommand& button : mainWindowButtons()) {
+        controls_.byRole(button.role).button->signal_clicked().connect([this, role = button.role] {
+            shielded([&] { onButton(role); });
+        });
     }
     window_.signal_delete_event().connect([this](GdkEventAny*) {
         shielded([&] { onCloseRequest(); });
@@ -92,21 +70,10 @@ void MainWindow::show() {
 }
 
 void MainWindow::onButton(Role role) {
-    for (const ButtonBinding& binding : kButtons) {
-        if (binding.role != role) {
-            continue;
-        }
-        if (binding.sends) {
-            const layout::TypedText typed =
-                readTypedText(controls_, controls_.byField(*binding.sends));
-            if (!typed.gbk) {
-                showMessageDialog(toUtf8(typed.refusal));
-                return;
-            }
-        }
-        binding.command(context_);
-        return;
-    }
+    pressButton(context_, role, [this](Field field) {
+        const Control& box = controls_.byField(field);
+        return box.entry != nullptr ? box.entry->get_text().raw() : std::string();
+    });
 }
 
 void MainWindow::onCloseRequest() {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "skin/theme.h"
 #include "ui/layout/window_layout.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/host.h"
+#include "core/colors.h"
 
 namespace routerdesk {
 struct Theme;

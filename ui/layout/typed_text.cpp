@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "core/gbk.h"
-#include "core/utf8.h"
+#include "platform/gbk.h"
+#include "platform/utf8.h"
 
 namespace routerdesk::layout {
 namespace {

@@ -3,8 +3,8 @@
 // The common controls' header needs the types of windows.h before it.
 #include <commctrl.h>
 
-#include "core/http_transport.h"
-#include "core/life_cycle.h"
+#include "platform/http_transport.h"
+#include "app/life_cycle.h"
 #include "core/program_context.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/win32_host.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/login.h"
+#include "app/confirm_login.h"
 #include "ui/layout/typed_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"

@@ -2,17 +2,13 @@
 // does is a portable handler.
 #include "ui/win32/main_window.h"
 
-#include <optional>
-
-#include "control/commands.h"
-#include "core/life_cycle.h"
+#include "app/life_cycle.h"
+#include "app/main_window_buttons.h"
 #include "platform/win32/wide_text.h"
 #include "status/refresh.h"
-#include "ui/layout/typed_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/layout_controls.h"
-#include "ui/win32/message_box.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/window_text.h"
 #include "ui/win32/window_class.h"
@@ -170,54 +166,8 @@ void MainWindow::onCommand(WPARAM wParam) {
     if (index < 0 || static_cast<std::size_t>(index) >= layout.controls.size()) {
         return;
     }
-    const layout::Role role = layout.controls[static_cast<std::size_t>(index)].role;
-    if (!typedTextFits(role)) {
-        return;
-    }
-    switch (role) {
-        case layout::Role::broadcastButton:
-            toggleSsidBroadcast(context_);
-            break;
-        case layout::Role::dialButton:
-            dial(context_);
-            break;
-        case layout::Role::hangUpButton:
-            hangUp(context_);
-            break;
-        case layout::Role::wirelessButton:
-            toggleWireless(context_);
-            break;
-        case layout::Role::renameSsidButton:
-            renameSsid(context_);
-            break;
-        default:
-            break;
-    }
-}
-
-bool MainWindow::typedTextFits(layout::Role button) {
-    // The box whose text the command sends to the router: renaming sends the new name, the two
-    // switches send the name shown (or typed over it) in the SSID box.
-    std::optional<Field> sends;
-    if (button == layout::Role::renameSsidButton) {
-        sends = Field::newSsidBox;
-    } else if (button == layout::Role::wirelessButton || button == layout::Role::broadcastButton) {
-        sends = Field::ssidBox;
-    }
-    if (!sends) {
-        return true;
-    }
-    const layout::ControlLayout* box = layout::controlOfField(windowLayout(), *sends);
-    if (box == nullptr) {
-        return true;
-    }
-    const layout::TypedText typed =
-        layout::checkTypedText(windowLayout(), *box, windowTextUtf8(fieldControl(*sends)));
-    if (!typed.gbk) {
-        showMessageBox(typed.refusal);
-        return false;
-    }
-    return true;
+    pressButton(context_, layout.controls[static_cast<std::size_t>(index)].role,
+                [this](Field field) { return windowTextUtf8(fieldControl(field)); });
 }
 
 void MainWindow::onClose() {

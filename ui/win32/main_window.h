@@ -48,8 +48,6 @@ class MainWindow final : public ThemedWindow {
 
     void onCreate() override;
     void onCommand(WPARAM wParam);
-    // False, after telling the user, when the box the button sends holds text GBK cannot hold.
-    bool typedTextFits(layout::Role button);
     void onTimer(UINT_PTR id);
     void onClose();
     void onDestroy();

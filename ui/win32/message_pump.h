@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/host.h"
+#include "core/completion.h"
 
 namespace routerdesk::win32 {
 

@@ -2,7 +2,7 @@
 // part.
 #include "ui/win32/window_text.h"
 
-#include "core/gbk.h"
+#include "platform/gbk.h"
 #include "platform/win32/wide_text.h"
 
 namespace routerdesk::win32 {

@@ -1,5 +1,5 @@
 // Start-up and shutdown, in the order the rest of the program relies on.
-#include "core/life_cycle.h"
+#include "app/life_cycle.h"
 
 #include <exception>
 #include <memory>

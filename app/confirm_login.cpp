@@ -1,10 +1,10 @@
-// The login window's procedure.
-#include "core/login.h"
+// The login window's OK button: the typed login checked, saved, and loaded back.
+#include "app/confirm_login.h"
 
 #include <string>
 #include <string_view>
 
-#include "core/files.h"
+#include "platform/files.h"
 #include "core/settings.h"
 
 namespace routerdesk {

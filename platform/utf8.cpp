@@ -1,5 +1,5 @@
 // UTF-8 well-formedness after Unicode's table of well-formed byte sequences.
-#include "core/utf8.h"
+#include "platform/utf8.h"
 
 namespace routerdesk {
 

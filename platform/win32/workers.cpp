@@ -3,7 +3,7 @@
 // request cost more than the request itself on loopback (under Wine most of all). The waiting
 // here is Win32's own: MinGW's pthreads layer under std::thread has sleeps and timed waits that
 // were seen to hang for good under Wine.
-#include "core/worker.h"
+#include "platform/parked_workers.h"
 
 #include <windows.h>
 
@@ -93,7 +93,7 @@ bool handToParked(std::function<void()>& job) {
 
 }  // namespace
 
-bool startDetachedWorker(std::function<void()> job) {
+bool startParkedWorker(std::function<void()> job) {
     if (handToParked(job)) {
         return true;
     }

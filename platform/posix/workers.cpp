@@ -3,12 +3,13 @@
 // everything else that ran (the scheduler starts new threads behind the others): on a busy
 // machine that was milliseconds per request, many times the request itself. A parked thread is
 // woken instead, and runs at once.
-#include "core/worker.h"
+#include "platform/parked_workers.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -54,7 +55,7 @@ void workerLoop(std::function<void()> job) {
 
 }  // namespace
 
-bool startDetachedWorker(std::function<void()> job) {
+bool startParkedWorker(std::function<void()> job) {
     ParkedWorkers& workers = parkedWorkers();
     {
         // A parked worker leaves only when no job waits, so each queued job has one to take it.

@@ -1,20 +1,9 @@
-// Field names and the completion handshake between a request's worker and the UI thread.
-#include "core/host.h"
+// The completion handshake between a request's worker and the UI thread.
+#include "core/completion.h"
 
-#include <array>
 #include <utility>
 
 namespace routerdesk {
-
-std::string_view fieldName(Field field) {
-    static constexpr std::array<std::string_view, kFieldCount> kNames = {
-        "lanMacBox",    "lanIpBox",   "lanMaskBox",   "wirelessStateBox",  "ssidBox",
-        "channelBox",   "modeBox",    "bandwidthBox", "wdsStateBox",       "broadcastStateBox",
-        "wanMacBox",    "wanIpBox",   "wanMaskBox",   "wanGatewayBox",     "wanDnsBox",
-        "wanUptimeBox", "wanLinkBox", "newSsidBox",   "stationCountLabel",
-    };
-    return kNames.at(static_cast<std::size_t>(field));
-}
 
 void Completion::markDone() {
     done_.store(true, std::memory_order_release);
