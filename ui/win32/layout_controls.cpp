@@ -3,8 +3,8 @@
 
 #include <commctrl.h>
 
-#include "ui/win32/dpi_scaling.h"
 #include "platform/win32/wide_text.h"
+#include "ui/win32/dpi_scaling.h"
 
 namespace routerdesk::win32 {
 namespace {

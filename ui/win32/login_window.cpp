@@ -5,17 +5,17 @@
 #include <utility>
 
 #include "app/confirm_login.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/wide_text.h"
 #include "ui/layout/typed_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
-#include "platform/win32/handles.h"
-#include "platform/win32/wide_text.h"
 #include "ui/win32/layout_controls.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/message_pump.h"
-#include "ui/win32/window_text.h"
 #include "ui/win32/themed_window.h"
 #include "ui/win32/window_class.h"
+#include "ui/win32/window_text.h"
 
 namespace routerdesk::win32 {
 namespace {

@@ -10,8 +10,8 @@
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/layout_controls.h"
 #include "ui/win32/message_pump.h"
-#include "ui/win32/window_text.h"
 #include "ui/win32/window_class.h"
+#include "ui/win32/window_text.h"
 
 namespace routerdesk::win32 {
 namespace {

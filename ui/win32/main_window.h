@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/program_context.h"
-#include "ui/layout/window_layout.h"
 #include "platform/win32/handles.h"
+#include "ui/layout/window_layout.h"
 #include "ui/win32/theme_painting.h"
 #include "ui/win32/themed_window.h"
 #include "ui/win32/window_class.h"

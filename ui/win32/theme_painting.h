@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "skin/theme.h"
 #include "platform/win32/handles.h"
+#include "skin/theme.h"
 
 namespace routerdesk::win32 {
 
