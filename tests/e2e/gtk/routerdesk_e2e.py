@@ -218,6 +218,7 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+# GTK only; scenarios.py says why.
 def slow_router(checks, args, scenario):
     slow = start_sim(args, scenario)
     program = RunningProgram(args.program, os.path.join(args.work, scenario.key))

@@ -8,6 +8,10 @@ bounded, and each field must show the last value a good answer gave it (or what 
 answer rightly shows). A second instance meanwhile waits out the full time-out of a router
 that never answers.
 
+Played on the GTK face only: its memory bound is read from /proc/PID/status, which under Wine
+would count Wine's own mappings with the program's. It uses the checks record and the good
+router's state of tests/e2e/shared, so its expectations follow the scenarios both faces play.
+
 Run by run_e2e.sh, which provides the X server and the accessibility bus."""
 
 import argparse

@@ -444,6 +444,7 @@ def refused_login(s, c, run, scenario):
     c.check(code == 0, "refused login: closing ends with exit code 0", str(code))
 
 
+# Win32 only; scenarios.py says why.
 def redirected(s, c, run, scenario):
     """A router that redirects to another port: the transport follows, and the Authorization
     line stays behind, so the other side refuses the login."""
@@ -527,6 +528,7 @@ def closed_without_saving(s, c, run, scenario):
     c.check(not (folder / sc.SETTINGS_FILE).exists(), "closed without saving: no settings file")
 
 
+# Win32 only; scenarios.py says why.
 def failed_save(s, c, run, scenario):
     """A settings file that cannot be written: the user is told why, and the window stays."""
     folder = s.start_program(scenario.key)
