@@ -75,7 +75,6 @@ using EventHandle = UniqueHandle<ClosedBy<HANDLE, &CloseHandle>>;
 using ThreadHandle = EventHandle;
 using FileHandle = UniqueHandle<FileTraits>;
 using InternetHandle = UniqueHandle<ClosedBy<HINTERNET, &InternetCloseHandle>>;
-using RegistryKey = UniqueHandle<ClosedBy<HKEY, &RegCloseKey>>;
 // Memory the system allocated for the caller, such as FormatMessageW's text.
 using LocalText = UniqueHandle<ClosedBy<wchar_t*, &LocalFree>>;
 
