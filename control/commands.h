@@ -5,13 +5,9 @@
 #include <string_view>
 
 #include "core/program_context.h"
+#include "status/router_vocabulary.h"
 
 namespace routerdesk {
-
-inline constexpr std::string_view kHangUpTarget =
-    "/userRpm/StatusRpm.htm?Disconnect=%B6%CF%20%CF%DF&wan=1";  // 断 线
-inline constexpr std::string_view kDialTarget =
-    "/userRpm/StatusRpm.htm?Connect=%C1%AC%20%BD%D3&wan=1";  // 连 接
 
 // The router's own form encoding of a GBK text: a blank as "+", letters, digits and "*-._" as
 // they are, every other byte as %XX.
