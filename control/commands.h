@@ -17,9 +17,9 @@ std::string encodeFormValue(std::string_view text);
 // the firmware that showed them; a field that shows none of its texts gives the code the form
 // always used (Auto for the channel).
 struct WirelessSettings {
-    std::string channel = "0";
-    std::string mode = "5";
-    std::string channelWidth = "2";
+    std::string channel = std::to_string(kChineseAutoChannel);
+    std::string mode = std::to_string(kMixedBgnMode);
+    std::string channelWidth = std::to_string(kAutoWidth);
 };
 WirelessSettings displayedWirelessSettings(Host& host, FirmwareDialect dialect);
 

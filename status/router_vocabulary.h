@@ -128,12 +128,14 @@ struct CodeText {
 inline constexpr std::array kWirelessStateTexts = {CodeText{0, texts::kWirelessOff},
                                                    CodeText{1, texts::kWirelessOn}};
 // wlanPara[3]: which 802.11 standards the radio speaks. The wireless form takes the same codes.
+inline constexpr int kMixedBgnMode = 5;
 inline constexpr std::array kWirelessModeTexts = {
     CodeText{1, "11b only"}, CodeText{2, "11g only"}, CodeText{3, "11n only"},
-    CodeText{4, "11bg mixed"}, CodeText{5, "11bgn mixed"}};
-// wlanPara[6]: the channel width; the wireless form takes the same codes.
+    CodeText{4, "11bg mixed"}, CodeText{kMixedBgnMode, "11bgn mixed"}};
+// wlanPara[6]: the channel width, which the wireless form takes as the same codes.
+inline constexpr int kAutoWidth = 2;
 inline constexpr std::array kChannelWidthTexts = {
-    CodeText{1, "20MHz"}, CodeText{2, texts::kWidthAuto}, CodeText{3, "40MHz"}};
+    CodeText{1, "20MHz"}, CodeText{kAutoWidth, texts::kWidthAuto}, CodeText{3, "40MHz"}};
 // wlanPara[10]: how far the WDS bridge got. The two firmwares count its steps differently.
 inline constexpr std::array kChineseWdsTexts = {
     CodeText{0, texts::kWdsOff},  CodeText{1, texts::kWdsInit},  CodeText{2, texts::kWdsScan},
