@@ -53,16 +53,15 @@ inline constexpr std::string_view kWlanStationPage =
 
 // ---- The status page's dial form --------------------------------------------------------------
 // The firmware's buttons submit their own captions, as its page sends them: GBK, percent-encoded,
-// a blank between the two characters. "wan=1" names the router's one WAN port.
+// a blank between the two characters. "wan=1" is the first, here the only, WAN port.
 inline constexpr std::string_view kHangUpQuery = "?Disconnect=%B6%CF%20%CF%DF&wan=1";  // 断 线
 inline constexpr std::string_view kDialQuery = "?Connect=%C1%AC%20%BD%D3&wan=1";       // 连 接
 inline constexpr std::string_view kHangUpTarget = kJoined<kStatusPage, kHangUpQuery>;
 inline constexpr std::string_view kDialTarget = kJoined<kStatusPage, kDialQuery>;
 
 // ---- The wireless settings form ----------------------------------------------------------------
-// A save goes out with every field the router's own page sends, in its order: the firmware
-// switches off what a save leaves out (the radio without "ap", the broadcast without
-// "broadcast").
+// A save goes out with every field the router's own page sends: the firmware switches off what a
+// save leaves out (the radio without "ap", the broadcast without "broadcast").
 inline constexpr std::string_view kWirelessFormSsid = "?ssid1=";  // then the form-encoded SSID
 // The router works as an access point, not as a bridge or repeater.
 inline constexpr std::string_view kWirelessFormAccessPoint = "&wlMode=2";
