@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/gbk.h"
+#include "ui/layout/typed_text.h"
 
 namespace routerdesk::layout {
 namespace {
@@ -158,6 +159,37 @@ TEST(WindowLayoutTest, EveryBoxIsNamedByTheLabelOnItsRow) {
     // A control with no label on its row is named by itself.
     EXPECT_EQ(rowLabelOf(main, main.controls[47]), nullptr);
     EXPECT_EQ(rowCaptionOf(main, main.controls[47]), main.controls[47].name);
+}
+
+// What a screen reader reads out, the same on both faces: one control of each kind.
+TEST(WindowLayoutTest, ScreenReaderNamesAndDescriptions) {
+    const WindowLayout& main = mainWindowLayout();
+    struct Case {
+        const ControlLayout* control;
+        const char* name;
+        const char* description;  // with the control's layout identifier after the kind
+    };
+    const Case cases[] = {
+        {controlOfRole(main, Role::dialButton), "拨号", "dialButton: button %s 拨号"},
+        {controlOfField(main, Field::ssidBox), "SSID号", "ssidBox: edit box %s for SSID号"},
+        {controlOfRole(main, Role::statusLine), "", "statusLine: label %s, the program's status"},
+        {controlOfField(main, Field::stationCountLabel), "",
+         "stationCountLabel: label %s, the number of wireless clients"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.control, nullptr) << c.name;
+        EXPECT_EQ(gbkToUtf8(accessibleName(main, *c.control)), c.name);
+        std::string description = c.description;
+        description.replace(description.find("%s"), 2, gbkToUtf8(c.control->name));
+        EXPECT_EQ(gbkToUtf8(accessibleDescription(main, *c.control)), description);
+    }
+    // A group box is named by its caption without the blanks and colon around it.
+    for (const ControlLayout& control : main.controls) {
+        if (control.kind == ControlKind::groupBox) {
+            EXPECT_EQ(accessibleName(main, control), trimmedCaption(control.text));
+            EXPECT_NE(accessibleName(main, control), "");
+        }
+    }
 }
 
 TEST(WindowLayoutTest, CaptionsLoseOnlyTheBlanksAndColonsAroundThem) {

@@ -16,20 +16,6 @@ using layout::Role;
 constexpr int kFrameWidth = 3;
 constexpr int kCaptionHeight = 19;
 
-std::string_view kindName(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::groupBox:
-            return "group box";
-        case ControlKind::label:
-            return "label";
-        case ControlKind::editBox:
-            return "edit box";
-        case ControlKind::button:
-            return "button";
-    }
-    return {};
-}
-
 // A fixed caption that keeps the layout's width: GTK would widen a label to its text and push
 // into the box beside it. A caption a few pixels too wide for this font is cut at the edge,
 // which mostly costs the blank half of its closing "：", where an ellipsis would cost whole
@@ -160,20 +146,10 @@ void LayoutControls::nameForScreenReaders(const Control& control) const {
     const ControlLayout& layoutOf = *control.layout;
     // A screen reader reads out the name: what the user sees, never the layout's identifier.
     // A label is left to GTK, which names it after its text as that changes.
-    switch (layoutOf.kind) {
-        case ControlKind::groupBox:
-            accessible->set_name(toUtf8(layout::trimmedCaption(layoutOf.text)));
-            break;
-        case ControlKind::editBox:
-            accessible->set_name(rowCaptionOf(layoutOf));
-            break;
-        case ControlKind::button:
-            accessible->set_name(toUtf8(layoutOf.text));
-            break;
-        case ControlKind::label:
-            break;
+    if (layoutOf.kind != ControlKind::label) {
+        accessible->set_name(toUtf8(layout::accessibleName(window_, layoutOf)));
     }
-    accessible->set_description(describe(layoutOf));
+    accessible->set_description(toUtf8(layout::accessibleDescription(window_, layoutOf)));
     // The identifier is what tools find a control by, whatever it shows.
     atk_object_set_accessible_id(accessible->gobj(), toUtf8(layoutOf.name).c_str());
 }
@@ -191,30 +167,6 @@ void LayoutControls::linkRowLabels() {
             }
         }
     }
-}
-
-std::string LayoutControls::describe(const ControlLayout& control) const {
-    std::string description;
-    const std::string_view role = roleName(control);
-    if (!role.empty()) {
-        description += role;
-        description += ": ";
-    }
-    description += kindName(control.kind);
-    description += " " + toUtf8(control.name);
-    if (control.kind == ControlKind::groupBox) {
-        description += " " + toUtf8(layout::trimmedCaption(control.text));
-    } else if (control.kind == ControlKind::button) {
-        description += " " + toUtf8(control.text);
-    } else if (control.kind == ControlKind::editBox &&
-               layout::rowLabelOf(window_, control) != nullptr) {
-        description += " for " + rowCaptionOf(control);
-    } else if (control.role == Role::statusLine) {
-        description += ", the program's status";
-    } else if (control.field == Field::stationCountLabel) {
-        description += ", the number of wireless clients";
-    }
-    return description;
 }
 
 Control& LayoutControls::byRole(layout::Role role) {
@@ -266,10 +218,6 @@ void LayoutControls::setTextColour(Control& control, Color colour) {
     } catch (const Glib::Error& error) {
         g_warning("routerdesk: text colour not set: %s", error.what().c_str());
     }
-}
-
-Glib::ustring LayoutControls::rowCaptionOf(const ControlLayout& control) const {
-    return toUtf8(layout::rowCaptionOf(window_, control));
 }
 
 }  // namespace routerdesk::gtk

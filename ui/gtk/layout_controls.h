@@ -48,14 +48,10 @@ class LayoutControls {
     void setText(Control& control, std::string_view gbk);
     void setTextColour(Control& control, Color colour);
 
-    // What the control holds, in words, in UTF-8: "SSID号" (see layout::rowCaptionOf).
-    Glib::ustring rowCaptionOf(const layout::ControlLayout& control) const;
-
   private:
     void build(const layout::ControlLayout& control, Gtk::Fixed& fixed);
     void nameForScreenReaders(const Control& control) const;
     void linkRowLabels();
-    std::string describe(const layout::ControlLayout& control) const;
 
     const layout::WindowLayout& window_;
     std::vector<Control> controls_;

@@ -117,6 +117,21 @@ constexpr WindowLayout kLoginWindow = {
     "TP \xB9\xDC\xC0\xED\xC3\xDC\xC2\xEB\xC9\xE8\xD6\xC3",  // TP 管理密码设置
     237, 141, kLoginControls};
 
+// The kind of a control in a screen reader's words.
+std::string_view kindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::groupBox:
+            return "group box";
+        case ControlKind::label:
+            return "label";
+        case ControlKind::editBox:
+            return "edit box";
+        case ControlKind::button:
+            return "button";
+    }
+    return {};
+}
+
 }  // namespace
 
 const WindowLayout& mainWindowLayout() {
@@ -219,6 +234,47 @@ std::string_view trimmedCaption(std::string_view gbk) {
 std::string_view rowCaptionOf(const WindowLayout& window, const ControlLayout& control) {
     const ControlLayout* label = rowLabelOf(window, control);
     return label != nullptr ? trimmedCaption(label->text) : control.name;
+}
+
+std::string accessibleName(const WindowLayout& window, const ControlLayout& control) {
+    switch (control.kind) {
+        case ControlKind::groupBox:
+            return std::string(trimmedCaption(control.text));
+        case ControlKind::editBox:
+            return std::string(rowCaptionOf(window, control));
+        case ControlKind::button:
+            return std::string(control.text);
+        case ControlKind::label:
+            break;
+    }
+    return {};
+}
+
+std::string accessibleDescription(const WindowLayout& window, const ControlLayout& control) {
+    std::string description;
+    const std::string_view role = roleName(control);
+    if (!role.empty()) {
+        description += role;
+        description += ": ";
+    }
+    description += kindName(control.kind);
+    description += " ";
+    description += control.name;
+    if (control.kind == ControlKind::groupBox) {
+        description += " ";
+        description += trimmedCaption(control.text);
+    } else if (control.kind == ControlKind::button) {
+        description += " ";
+        description += control.text;
+    } else if (control.kind == ControlKind::editBox && rowLabelOf(window, control) != nullptr) {
+        description += " for ";
+        description += rowCaptionOf(window, control);
+    } else if (control.role == Role::statusLine) {
+        description += ", the program's status";
+    } else if (control.field == Field::stationCountLabel) {
+        description += ", the number of wireless clients";
+    }
+    return description;
 }
 
 }  // namespace routerdesk::layout

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/colors.h"
@@ -75,6 +76,15 @@ std::string_view trimmedCaption(std::string_view gbk);
 
 // What a control holds, in words (GBK): its row label's trimmed caption, else its own name.
 std::string_view rowCaptionOf(const WindowLayout& window, const ControlLayout& control);
+
+// What a screen reader reads out for a control (GBK): a group box's trimmed caption, an edit
+// box's row caption, a button's caption. Empty for a label, which is named after the text it
+// shows at the time.
+std::string accessibleName(const WindowLayout& window, const ControlLayout& control);
+
+// What a control is and does, in words (GBK, its English part ASCII), for the description a
+// screen reader offers on request: "ssidBox: edit box 编辑框4 for SSID号".
+std::string accessibleDescription(const WindowLayout& window, const ControlLayout& control);
 
 // The status line's font: 宋体, 14 pixels high, normal weight, GB2312 character set.
 inline constexpr std::string_view kStatusFontFace = "\xCB\xCE\xCC\xE5";  // 宋体
