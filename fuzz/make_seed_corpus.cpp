@@ -108,8 +108,8 @@ std::vector<NamedState> routerStates() {
                                         kWanArray, kWlanHostArray, kHostListArray}) {
         everyArray.emplace(name);
     }
-    add(
-        "one-line", [](sim::RouterState&) {}, everyArray);
+    const auto unchanged = [](sim::RouterState&) {};
+    add("one-line", unchanged, everyArray);
     return states;
 }
 
