@@ -41,10 +41,8 @@ void startTicker(std::chrono::milliseconds interval, std::function<bool()> tick)
 }
 
 void runEventsUntil(const std::function<bool()>& finished) {
-    MSG message;
-    while (!finished() && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        win32::dispatchOne(message);
-    }
+    // A WM_QUIT ends the run, and nothing after it needs to see the quit again.
+    win32::runMessageLoopUntil(finished);
 }
 
 }  // namespace routerdesk::bench

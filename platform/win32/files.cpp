@@ -8,58 +8,28 @@
 #include <string>
 
 #include "platform/gbk.h"
+#include "platform/win32/handles.h"
 
 namespace routerdesk {
 namespace {
 
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    ~FileHandle() { close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+using win32::FileHandle;
 
-    void reset(HANDLE handle) {
-        close();
-        handle_ = handle;
+// The error of the close, which for a written file may still report lost data.
+DWORD closeFile(FileHandle& file) {
+    const HANDLE handle = file.release();
+    if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle)) {
+        return GetLastError();
     }
-
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-    // Returns the error of the close, which for a written file may still report lost data.
-    DWORD close() {
-        DWORD error = ERROR_SUCCESS;
-        if (valid() && !CloseHandle(handle_)) {
-            error = GetLastError();
-        }
-        handle_ = INVALID_HANDLE_VALUE;
-        return error;
-    }
-
-  private:
-    HANDLE handle_;
-};
-
-class LocalText {
-  public:
-    ~LocalText() { LocalFree(text_); }
-    LocalText() = default;
-    LocalText(const LocalText&) = delete;
-    LocalText& operator=(const LocalText&) = delete;
-
-    wchar_t** out() { return &text_; }
-    const wchar_t* get() const { return text_; }
-
-  private:
-    wchar_t* text_ = nullptr;
-};
+    return ERROR_SUCCESS;
+}
 
 std::string reasonText(DWORD error) {
-    LocalText message;
+    wchar_t* allocated = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(message.out()), 0, nullptr);
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+    const win32::LocalText message(allocated);
     if (length == 0) {
         return "Windows error " + std::to_string(error);
     }
@@ -127,7 +97,7 @@ FileReadResult readWholeFile(const std::filesystem::path& path) {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    if (!file) {
         const DWORD error = GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return {missing ? FileStatus::missing : FileStatus::failed, {}, reasonText(error)};
@@ -157,23 +127,23 @@ FileWriteResult replaceFileAtomically(const std::filesystem::path& path, std::st
     }
     std::filesystem::path temporary;
     FileHandle file;
-    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+    for (int attempt = 0; attempt < 100 && !file; ++attempt) {
         temporary = temporaryPath(path);
         file.reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        const DWORD error = file.valid() ? ERROR_SUCCESS : GetLastError();
+        const DWORD error = file ? ERROR_SUCCESS : GetLastError();
         if (error != ERROR_SUCCESS && error != ERROR_FILE_EXISTS) {
             return writeFailure(error);
         }
     }
-    if (!file.valid()) {
+    if (!file) {
         return writeFailure(ERROR_FILE_EXISTS);
     }
     DWORD error = writeAll(file.get(), bytes);
     if (error == ERROR_SUCCESS && !FlushFileBuffers(file.get())) {
         error = GetLastError();
     }
-    if (const DWORD closeError = file.close(); error == ERROR_SUCCESS) {
+    if (const DWORD closeError = closeFile(file); error == ERROR_SUCCESS) {
         error = closeError;
     }
     if (error == ERROR_SUCCESS &&

@@ -2,49 +2,15 @@
 // anything.
 #include "platform/gbk.h"
 
-#include <windows.h>
-
-#include <climits>
-
 #include "platform/utf8.h"
+#include "platform/win32/wide_text.h"
 
 namespace routerdesk {
 namespace {
 
-constexpr UINT kGbk = 936;
-
-std::wstring toWide(UINT codePage, std::string_view text) {
-    if (text.empty() || text.size() > INT_MAX) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0) {
-        MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
-    }
-    return wide;
-}
-
-std::string fromWide(UINT codePage, std::wstring_view wide, bool* lossy, DWORD flags = 0) {
-    if (wide.empty() || wide.size() > INT_MAX) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    BOOL usedDefault = FALSE;
-    BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr,
-                                           usedDefaultOut);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(codePage, flags, wide.data(), size, text.data(), length, nullptr,
-                            usedDefaultOut);
-    }
-    if (lossy != nullptr) {
-        *lossy = usedDefault != FALSE;
-    }
-    return text;
-}
+using win32::kGbkCodePage;
+using win32::utf8ToWide;
+using win32::wideToMultiByte;
 
 // Code page 936 has no character beyond the BMP, and the system would turn each into two "?"
 // (one per surrogate), and ill-formed input into U+FFFD: both become one "?" here, as on Linux.
@@ -66,7 +32,7 @@ std::string withUnmappableMarked(std::string_view utf8) {
 }  // namespace
 
 std::string utf8ToGbk(std::string_view utf8) {
-    return fromWide(kGbk, toWide(CP_UTF8, withUnmappableMarked(utf8)), nullptr);
+    return wideToMultiByte(kGbkCodePage, utf8ToWide(withUnmappableMarked(utf8)));
 }
 
 std::optional<std::string> utf8ToGbkExact(std::string_view utf8) {
@@ -80,7 +46,7 @@ std::optional<std::string> utf8ToGbkExact(std::string_view utf8) {
     // Without the flag a best-fit mapping would turn "À" into "A" and not count as lossy: the
     // router would get a name the user never typed.
     bool lossy = false;
-    std::string gbk = fromWide(kGbk, toWide(CP_UTF8, utf8), &lossy, WC_NO_BEST_FIT_CHARS);
+    std::string gbk = wideToMultiByte(kGbkCodePage, utf8ToWide(utf8), WC_NO_BEST_FIT_CHARS, &lossy);
     if (lossy) {
         return std::nullopt;
     }
@@ -88,11 +54,11 @@ std::optional<std::string> utf8ToGbkExact(std::string_view utf8) {
 }
 
 std::string wideToGbk(std::wstring_view wide) {
-    return fromWide(kGbk, wide, nullptr);
+    return wideToMultiByte(kGbkCodePage, wide);
 }
 
 std::string gbkToUtf8(std::string_view gbk) {
-    return fromWide(CP_UTF8, toWide(kGbk, gbk), nullptr);
+    return win32::wideToUtf8(win32::gbkToWide(gbk));
 }
 
 }  // namespace routerdesk

@@ -17,27 +17,12 @@
 #include <vector>
 
 #include "core/text.h"
+#include "platform/win32/handles.h"
 
 namespace routerdesk {
 namespace {
 
-class InternetHandle {
-  public:
-    explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
-    ~InternetHandle() {
-        if (handle_ != nullptr) {
-            InternetCloseHandle(handle_);
-        }
-    }
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-  private:
-    HINTERNET handle_;
-};
+using win32::InternetHandle;
 
 struct Address {
     bool secure = false;

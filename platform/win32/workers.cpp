@@ -13,6 +13,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/win32/handles.h"
+
 namespace routerdesk {
 namespace {
 
@@ -100,12 +102,12 @@ bool startParkedWorker(std::function<void()> job) {
     if (!owned) {
         return false;
     }
-    HANDLE thread = CreateThread(nullptr, 0, &runJobs, owned.get(), 0, nullptr);
-    if (thread == nullptr) {
+    // The thread runs on alone: its handle is not needed past this call.
+    const win32::ThreadHandle thread(CreateThread(nullptr, 0, &runJobs, owned.get(), 0, nullptr));
+    if (!thread) {
         return false;
     }
     owned.release();  // the thread owns it now
-    CloseHandle(thread);
     return true;
 }
 

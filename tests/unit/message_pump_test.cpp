@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "tests/support/pause.h"
@@ -108,6 +109,36 @@ TEST_F(MessagePumpTest, DispatchingWhatWaitsLeavesQuitInTheQueue) {
     ASSERT_TRUE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(message.wParam, 3u);
+}
+
+// A modal window's loop: it stops when the window says so, leaving the rest of the queue alone, and
+// a quit that ends it comes back to the caller (who posts it again for the main loop) instead of
+// staying queued, so that it is neither lost nor seen twice.
+TEST_F(MessagePumpTest, NestedLoopStopsWhenToldOrHandsBackTheQuit) {
+    struct Case {
+        const char* name;
+        int messagesBeforeStop;  // -1: never told to stop
+        std::optional<int> returned;
+        bool quitStillQueued;
+    };
+    const Case cases[] = {
+        {"told to stop", 2, std::nullopt, true},
+        {"ended by the quit", -1, 9, false},
+    };
+    for (const Case& c : cases) {
+        postProbe(self_, 1);
+        postProbe(self_, 2);
+        PostQuitMessage(9);
+        int asked = 0;
+        const std::optional<int> returned = runMessageLoopUntil(
+            [&] { return c.messagesBeforeStop >= 0 && asked++ >= c.messagesBeforeStop; });
+        EXPECT_EQ(returned, c.returned) << c.name;
+        WPARAM left = 0;
+        EXPECT_FALSE(takeProbe(left)) << c.name << ": probe " << left << " was not dispatched";
+        MSG message;
+        EXPECT_EQ(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE, c.quitStillQueued)
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "app/life_cycle.h"
 #include "core/program_context.h"
 #include "ui/win32/message_pump.h"
-#include "ui/win32/window_host.h"
+#include "ui/win32/win32_host.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int runProgram(HINSTANCE instance) {
     struct Program {
         explicit Program(HINSTANCE programInstance)
             : host(programInstance, context), context(host, makeHttpTransport()) {}
-        win32::WindowHost host;
+        win32::Win32Host host;
         ProgramContext context;
     };
     Program program(instance);

@@ -3,8 +3,8 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/wide_text.h"
 #include "ui/win32/dpi_scaling.h"
-#include "ui/win32/wide_text.h"
 
 namespace routerdesk::win32 {
 namespace {

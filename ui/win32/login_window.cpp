@@ -1,19 +1,21 @@
 // The login window and its own modal loop.
 #include "ui/win32/login_window.h"
 
+#include <optional>
 #include <utility>
-#include <vector>
 
 #include "app/confirm_login.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/wide_text.h"
 #include "ui/layout/typed_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
-#include "ui/win32/handles.h"
 #include "ui/win32/layout_controls.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/message_pump.h"
-#include "ui/win32/wide_text.h"
+#include "ui/win32/themed_window.h"
 #include "ui/win32/window_class.h"
+#include "ui/win32/window_text.h"
 
 namespace routerdesk::win32 {
 namespace {
@@ -25,30 +27,23 @@ const layout::WindowLayout& windowLayout() {
     return layout::loginWindowLayout();
 }
 
-class LoginWindow {
+class LoginWindow final : public ThemedWindow {
   public:
     LoginWindow(ProgramContext& context, const ThemePainting& painting)
-        : context_(context), painting_(painting) {}
-    LoginWindow(const LoginWindow&) = delete;
-    LoginWindow& operator=(const LoginWindow&) = delete;
+        : ThemedWindow(painting, windowLayout(), EditBorder::sunken), context_(context) {}
 
     void run(HINSTANCE instance);
 
   private:
     friend LRESULT CALLBACK win32::windowProcedure<LoginWindow>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void onCreate();
+    void onCreate() override;
     void onOk();
-    LRESULT onControlColor(UINT message, HDC dc, HWND control);
-    void onDpiChanged(UINT dpi, const RECT& suggested);
+    void onDpiApplied() override;
     HWND controlOf(layout::Role role) const;
 
     ProgramContext& context_;
-    const ThemePainting& painting_;
-    HWND window_ = nullptr;
-    UINT dpi_ = kLayoutDpi;
-    std::vector<HWND> controls_;
     FontHandle font_;
     bool closed_ = false;
 };
@@ -69,17 +64,8 @@ void LoginWindow::run(HINSTANCE instance) {
     SetForegroundWindow(window);
     SetFocus(controlOf(layout::Role::accountBox));
 
-    MSG message;
-    while (!closed_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(message.wParam));  // the main loop's to act on
-            break;
-        }
-        if (got == -1) {
-            break;
-        }
-        dispatchOne(message);
+    if (const std::optional<int> quit = runMessageLoopUntil([this] { return closed_; })) {
+        PostQuitMessage(*quit);  // the main loop's to act on
     }
     removeKeyboardNavigation(window);
     if (!closed_) {
@@ -89,9 +75,6 @@ void LoginWindow::run(HINSTANCE instance) {
 
 LRESULT LoginWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            onCreate();
-            return 0;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK && HIWORD(wParam) == BN_CLICKED) {
                 onOk();
@@ -100,19 +83,6 @@ LRESULT LoginWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case DM_GETDEFID:
             // Enter anywhere in the window presses the OK button.
             return MAKELRESULT(IDOK, DC_HASDEFID);
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-            return onControlColor(message, reinterpret_cast<HDC>(wParam),
-                                  reinterpret_cast<HWND>(lParam));
-        case WM_ERASEBKGND: {
-            RECT client;
-            GetClientRect(window_, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, painting_.windowBrush());
-            return 1;
-        }
-        case WM_DPICHANGED:
-            onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return 0;
         case WM_DESTROY:
             closed_ = true;
             SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -123,11 +93,8 @@ LRESULT LoginWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void LoginWindow::onCreate() {
-    dpi_ = dpiOf(window_);
-    // Made anew from the layout each time: the boxes never show a login saved before.
-    controls_ = createLayoutControls(window_, windowLayout(), EditBorder::sunken, dpi_);
-    font_ = painting_.makeUiFont(dpi_);
-    setControlsFont(controls_, font_.get());
+    // The controls were made anew from the layout: the boxes never show a login saved before.
+    onDpiApplied();
 }
 
 void LoginWindow::onOk() {
@@ -155,21 +122,7 @@ void LoginWindow::onOk() {
     }
 }
 
-LRESULT LoginWindow::onControlColor(UINT message, HDC dc, HWND control) {
-    const int index = layoutIndexOf(control, controls_);
-    const COLORREF text =
-        index >= 0 ? windowLayout().controls[static_cast<std::size_t>(index)].textColor : 0;
-    if (message == WM_CTLCOLOREDIT) {
-        return reinterpret_cast<LRESULT>(painting_.paintEdit(dc, text));
-    }
-    return reinterpret_cast<LRESULT>(painting_.paintStatic(dc, text));
-}
-
-void LoginWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    placeLayoutControls(windowLayout(), controls_, dpi_);
+void LoginWindow::onDpiApplied() {
     font_ = painting_.makeUiFont(dpi_);
     setControlsFont(controls_, font_.get());
 }

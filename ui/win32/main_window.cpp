@@ -4,13 +4,14 @@
 
 #include "app/life_cycle.h"
 #include "app/main_window_buttons.h"
+#include "platform/win32/wide_text.h"
 #include "status/refresh.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
 #include "ui/win32/layout_controls.h"
 #include "ui/win32/message_pump.h"
-#include "ui/win32/wide_text.h"
 #include "ui/win32/window_class.h"
+#include "ui/win32/window_text.h"
 
 namespace routerdesk::win32 {
 namespace {
@@ -123,9 +124,6 @@ void MainWindow::destroyForExit() {
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            onCreate();
-            return 0;
         case WM_COMMAND:
             onCommand(wParam);
             return 0;
@@ -138,15 +136,6 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             onDestroy();
             return 0;
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-            return onControlColor(message, reinterpret_cast<HDC>(wParam),
-                                  reinterpret_cast<HWND>(lParam));
-        case WM_ERASEBKGND:
-            return onEraseBackground(reinterpret_cast<HDC>(wParam));
-        case WM_DPICHANGED:
-            onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-            return 0;
         default:
             return DefWindowProcW(window_, message, wParam, lParam);
     }
@@ -154,13 +143,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void MainWindow::onCreate() {
     const layout::WindowLayout& layout = windowLayout();
-    dpi_ = dpiOf(window_);
-    controls_ = createLayoutControls(window_, layout, EditBorder::line, dpi_);
-    textColors_.clear();
     fieldIndex_.fill(-1);
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         const layout::ControlLayout& control = layout.controls[i];
-        textColors_.push_back(control.textColor);
         if (control.field) {
             fieldIndex_[static_cast<std::size_t>(*control.field)] = static_cast<int>(i);
         }
@@ -199,34 +184,7 @@ void MainWindow::onDestroy() {
     }
 }
 
-LRESULT MainWindow::onControlColor(UINT message, HDC dc, HWND control) {
-    const int index = layoutIndexOf(control, controls_);
-    if (index < 0) {
-        return DefWindowProcW(window_, message, reinterpret_cast<WPARAM>(dc),
-                              reinterpret_cast<LPARAM>(control));
-    }
-    const auto& layout = windowLayout().controls[static_cast<std::size_t>(index)];
-    const COLORREF text = textColors_[static_cast<std::size_t>(index)];
-    if (message == WM_CTLCOLOREDIT) {
-        return reinterpret_cast<LRESULT>(painting_.paintEdit(dc, text));
-    }
-    const bool groupBox = layout.kind == layout::ControlKind::groupBox;
-    return reinterpret_cast<LRESULT>(
-        painting_.paintStatic(dc, groupBox ? painting_.groupBoxText() : text));
-}
-
-LRESULT MainWindow::onEraseBackground(HDC dc) {
-    RECT client;
-    GetClientRect(window_, &client);
-    FillRect(dc, &client, painting_.windowBrush());
-    return 1;
-}
-
-void MainWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    placeLayoutControls(windowLayout(), controls_, dpi_);
+void MainWindow::onDpiApplied() {
     statusFont_ = makeStatusFont(dpi_);
     restyle();
 }

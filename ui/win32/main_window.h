@@ -11,19 +11,18 @@
 #include <vector>
 
 #include "core/program_context.h"
+#include "platform/win32/handles.h"
 #include "ui/layout/window_layout.h"
-#include "ui/win32/handles.h"
 #include "ui/win32/theme_painting.h"
+#include "ui/win32/themed_window.h"
 #include "ui/win32/window_class.h"
 
 namespace routerdesk::win32 {
 
-class MainWindow {
+class MainWindow final : public ThemedWindow {
   public:
     MainWindow(ProgramContext& context, const ThemePainting& painting)
-        : context_(context), painting_(painting) {}
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
+        : ThemedWindow(painting, layout::mainWindowLayout(), EditBorder::line), context_(context) {}
 
     // Hidden, sized and centred; false when the system would not make it.
     bool create(HINSTANCE instance);
@@ -45,24 +44,17 @@ class MainWindow {
 
   private:
     friend LRESULT CALLBACK win32::windowProcedure<MainWindow>(HWND, UINT, WPARAM, LPARAM);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void onCreate();
+    void onCreate() override;
     void onCommand(WPARAM wParam);
     void onTimer(UINT_PTR id);
     void onClose();
     void onDestroy();
-    LRESULT onControlColor(UINT message, HDC dc, HWND control);
-    LRESULT onEraseBackground(HDC dc);
-    void onDpiChanged(UINT dpi, const RECT& suggested);
+    void onDpiApplied() override;
     void invalidateControl(int index);
 
     ProgramContext& context_;
-    const ThemePainting& painting_;
-    HWND window_ = nullptr;
-    UINT dpi_ = 96;
-    std::vector<HWND> controls_;
-    std::vector<COLORREF> textColors_;  // per control, as the layout and the handlers set them
     std::array<int, kFieldCount> fieldIndex_{};
     int statusLineIndex_ = -1;
     FontHandle uiFont_;

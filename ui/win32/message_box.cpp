@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
 #include "ui/layout/window_layout.h"
-#include "ui/win32/wide_text.h"
 
 namespace routerdesk::win32 {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/win32/handles.h"
+#include "platform/win32/handles.h"
 
 namespace routerdesk::win32 {
 namespace {
@@ -26,6 +26,17 @@ bool takeMessage(MSG& message, std::optional<WPARAM>& quit) {
         return false;
     }
     return true;
+}
+
+// Dispatches every waiting message up to a WM_QUIT; true when there was any.
+bool dispatchTaken(std::optional<WPARAM>& quit) {
+    bool any = false;
+    MSG message;
+    while (takeMessage(message, quit)) {
+        any = true;
+        dispatchOne(message);
+    }
+    return any;
 }
 
 void putBackQuit(const std::optional<WPARAM>& quit) {
@@ -57,12 +68,7 @@ void dispatchOne(MSG& message) {
 
 bool dispatchWaitingMessages() {
     std::optional<WPARAM> quit;
-    bool any = false;
-    MSG message;
-    while (takeMessage(message, quit)) {
-        any = true;
-        dispatchOne(message);
-    }
+    const bool any = dispatchTaken(quit);
     putBackQuit(quit);
     return any || quit.has_value();
 }
@@ -88,13 +94,7 @@ bool waitWhileDispatching(Completion& job, std::chrono::milliseconds idleLimit) 
             1, handles, static_cast<DWORD>(std::min<ULONGLONG>(limit - idle, INFINITE - 1)),
             QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woken == WAIT_OBJECT_0 + 1) {
-            MSG message;
-            bool any = false;
-            while (takeMessage(message, quit)) {
-                any = true;
-                dispatchOne(message);
-            }
-            if (any) {
+            if (dispatchTaken(quit)) {
                 idleSince = GetTickCount64();
             }
         } else if (woken != WAIT_OBJECT_0 && woken != WAIT_TIMEOUT) {
@@ -107,18 +107,23 @@ bool waitWhileDispatching(Completion& job, std::chrono::milliseconds idleLimit) 
     return job.isDone();
 }
 
-int runMessageLoop() {
+std::optional<int> runMessageLoopUntil(const std::function<bool()>& stop) {
     MSG message;
-    for (;;) {
+    while (!stop()) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) {
             return static_cast<int>(message.wParam);
         }
         if (got == -1) {
-            return -1;
+            break;
         }
         dispatchOne(message);
     }
+    return std::nullopt;
+}
+
+int runMessageLoop() {
+    return runMessageLoopUntil([] { return false; }).value_or(-1);
 }
 
 }  // namespace routerdesk::win32

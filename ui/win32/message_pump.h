@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "core/completion.h"
 
@@ -25,7 +27,13 @@ bool dispatchWaitingMessages();
 // has passed without the job ending or any message arriving.
 bool waitWhileDispatching(Completion& job, std::chrono::milliseconds idleLimit);
 
-// The main loop; returns the exit code of a WM_QUIT, which the program itself never posts.
+// A nested loop, such as a modal window's: dispatches messages until `stop` says so (asked before
+// each one), a WM_QUIT comes or the queue fails. Returns the WM_QUIT's exit code when one ended
+// it: that quit belongs to the outermost loop, which a nested loop's caller posts it again for.
+std::optional<int> runMessageLoopUntil(const std::function<bool()>& stop);
+
+// The main loop; returns the exit code of a WM_QUIT, which the program itself never posts, or -1
+// when the queue fails.
 int runMessageLoop();
 
 }  // namespace routerdesk::win32

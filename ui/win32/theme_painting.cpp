@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "platform/win32/wide_text.h"
 #include "ui/layout/window_layout.h"
 #include "ui/win32/dpi_scaling.h"
-#include "ui/win32/wide_text.h"
 
 namespace routerdesk::win32 {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "platform/win32/handles.h"
 #include "skin/theme.h"
-#include "ui/win32/handles.h"
 
 namespace routerdesk::win32 {
 

@@ -22,7 +22,7 @@ inline bool registerWindowClass(HINSTANCE instance, const wchar_t* className, WN
 
 // The object comes with CreateWindowExW's last argument and is kept in GWLP_USERDATA. `Window`
 // befriends this procedure and has `HWND window_` and
-// `LRESULT handleMessage(UINT, WPARAM, LPARAM)`.
+// `LRESULT handleWindowMessage(UINT, WPARAM, LPARAM)`, as every ThemedWindow does.
 template <typename Window>
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -36,7 +36,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         return DefWindowProcW(window, message, wParam, lParam);
     }
     try {
-        return self->handleMessage(message, wParam, lParam);
+        return self->handleWindowMessage(message, wParam, lParam);
     } catch (...) {
         // No exception crosses into the system: out of memory in a handler loses that one event.
         return 0;

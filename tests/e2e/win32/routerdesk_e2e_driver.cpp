@@ -7,7 +7,6 @@
 // After windows.h.
 #include <oleacc.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -15,37 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "ui/layout/window_layout.h"
 
 namespace {
 
 using routerdesk::layout::ControlKind;
 using routerdesk::layout::WindowLayout;
+using routerdesk::win32::gbkToWide;
+using routerdesk::win32::wideToUtf8;
 
 constexpr int kPollMs = 100;
-
-std::wstring gbkToWide(std::string_view gbk) {
-    if (gbk.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(gbk.size());
-    const int length = MultiByteToWideChar(936, 0, gbk.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    MultiByteToWideChar(936, 0, gbk.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string toUtf8(std::wstring_view wide) {
-    if (wide.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
-}
 
 // Tabs and line breaks would break the records; they are written as \t, \r and \n.
 std::string escaped(std::string_view text) {
@@ -174,12 +153,12 @@ std::string controlName(const routerdesk::layout::ControlLayout& control) {
     if (const std::string_view role = routerdesk::layout::roleName(control); !role.empty()) {
         return std::string(role);
     }
-    return toUtf8(gbkToWide(control.name));
+    return wideToUtf8(gbkToWide(control.name));
 }
 
 // A control given by its layout index or by its name.
 int controlIndex(const WindowLayout& layout, const wchar_t* given) {
-    const std::string name = toUtf8(given);
+    const std::string name = wideToUtf8(given);
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         if (controlName(layout.controls[i]) == name) {
             return static_cast<int>(i);
@@ -206,7 +185,7 @@ HWND controlNamed(const WindowLayout& layout, const wchar_t* given) {
 int commandState() {
     for (const wchar_t* name : {L"main", L"login"}) {
         HWND window = findTopLevel(*layoutNamed(name));
-        print(toUtf8(name) + "\texists=" + (window ? "1" : "0") +
+        print(wideToUtf8(name) + "\texists=" + (window ? "1" : "0") +
               "\tvisible=" + (window && IsWindowVisible(window) ? "1" : "0") +
               "\tenabled=" + (window && IsWindowEnabled(window) ? "1" : "0"));
     }
@@ -250,8 +229,8 @@ int commandDump(const WindowLayout& layout) {
         HWND control = controlAt(window, layout, i);
         print("control\t" + std::to_string(i) + "\tname=" + controlName(layout.controls[i]) +
               "\tfound=" + (control ? "1" : "0") +
-              "\ttext=" + (control ? escaped(toUtf8(textOf(control))) : std::string()) +
-              "\texpected=" + escaped(toUtf8(gbkToWide(layout.controls[i].text))));
+              "\ttext=" + (control ? escaped(wideToUtf8(textOf(control))) : std::string()) +
+              "\texpected=" + escaped(wideToUtf8(gbkToWide(layout.controls[i].text))));
     }
     return 0;
 }
@@ -262,7 +241,7 @@ int commandText(const WindowLayout& layout, const wchar_t* name) {
     if (control == nullptr) {
         return 1;
     }
-    print("text\t" + escaped(toUtf8(textOf(control))));
+    print("text\t" + escaped(wideToUtf8(textOf(control))));
     return 0;
 }
 
@@ -324,7 +303,7 @@ int commandMessage(int timeoutMs) {
                     ++icons;
                 }
             } else if (GetDlgCtrlID(child) == 0xFFFF) {
-                text = toUtf8(textOf(child));
+                text = wideToUtf8(textOf(child));
             }
         }
     }
@@ -425,7 +404,7 @@ AccessibleView accessibleView(HWND window, LONG object) {
     BSTR name = nullptr;
     view.named = accessible->get_accName(self, &name);
     if (name != nullptr) {
-        view.name = toUtf8(std::wstring_view(name, SysStringLen(name)));
+        view.name = wideToUtf8(std::wstring_view(name, SysStringLen(name)));
         SysFreeString(name);
     }
     VARIANT role;
@@ -434,7 +413,7 @@ AccessibleView accessibleView(HWND window, LONG object) {
         view.role = role.lVal;
         wchar_t text[80] = {};
         GetRoleTextW(static_cast<DWORD>(role.lVal), text, 80);
-        view.roleText = toUtf8(text);
+        view.roleText = wideToUtf8(text);
     }
     VariantClear(&role);
     accessible->Release();
@@ -478,13 +457,13 @@ int commandAccessible(const WindowLayout& layout) {
     }
     for (std::size_t i = 0; i < layout.controls.size(); ++i) {
         HWND control = controlAt(window, layout, i);
-        const std::string id = toUtf8(gbkToWide(layout.controls[i].name));
+        const std::string id = wideToUtf8(gbkToWide(layout.controls[i].name));
         if (control == nullptr) {
             print("accessible\tid=" + id + "\tfound=missing");
             continue;
         }
         print("accessible\tid=" + id + accessibleFields(accessibleView(control, OBJID_CLIENT)) +
-              "\tsize=" + sizeOf(control) + "\ttext=" + escaped(toUtf8(textOf(control))));
+              "\tsize=" + sizeOf(control) + "\ttext=" + escaped(wideToUtf8(textOf(control))));
     }
     return 0;
 }
@@ -499,15 +478,15 @@ int commandAccessibleMessage() {
         return 1;
     }
     print("box" + accessibleFields(accessibleView(box, OBJID_CLIENT)) +
-          "\tcaption=" + escaped(toUtf8(textOf(box))));
+          "\tcaption=" + escaped(wideToUtf8(textOf(box))));
     print("frame" + accessibleFields(accessibleView(box, OBJID_WINDOW)));
     for (HWND child : childrenOf(box)) {
         if (!IsWindowVisible(child)) {
             continue;
         }
-        print("child\tclass=" + toUtf8(classOf(child)) +
+        print("child\tclass=" + wideToUtf8(classOf(child)) +
               accessibleFields(accessibleView(child, OBJID_CLIENT)) +
-              "\ttext=" + escaped(toUtf8(textOf(child))) + "\tsize=" + sizeOf(child));
+              "\ttext=" + escaped(wideToUtf8(textOf(child))) + "\tsize=" + sizeOf(child));
     }
     return 0;
 }

@@ -10,9 +10,9 @@
 
 namespace routerdesk::win32 {
 
-class WindowHost final : public Host {
+class Win32Host final : public Host {
   public:
-    WindowHost(HINSTANCE instance, ProgramContext& context)
+    Win32Host(HINSTANCE instance, ProgramContext& context)
         : instance_(instance), context_(context), mainWindow_(context, painting_) {}
 
     bool createMainWindow() { return mainWindow_.create(instance_); }
