@@ -5,6 +5,7 @@
 #include <cctype>
 #include <memory>
 
+#include "core/redirects.h"
 #include "core/response_decoding.h"
 #include "core/text.h"
 #include "platform/workers.h"
@@ -125,7 +126,7 @@ RouterReply routerFetch(ProgramContext& context, const std::string& url,
     pending->request.headers = buildRequestHeaders(headerLine, url);
 
     const bool started = context.workers->start([pending, transport = context.transport] {
-        pending->response = transport->get(pending->request);
+        pending->response = getFollowingRedirects(*transport, pending->request);
         pending->done.markDone();
     });
     if (!started) {

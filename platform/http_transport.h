@@ -1,4 +1,6 @@
 // The HTTP client behind routerGet: one GET, one response, nothing kept between requests.
+// Redirects are followed above it (core/redirects.h), so that one policy decides for every
+// platform where the login may go.
 #pragma once
 
 #include <chrono>
@@ -16,11 +18,15 @@ inline constexpr std::size_t kMaxBodyBytes = 16u << 20;
 inline constexpr int kMaxRedirects = 10;
 
 struct HttpRequest {
-    std::string url;   // as routerGet received it; the base for a relative redirect
+    std::string url;   // as routerGet received it
     std::string host;  // name or dotted address
     std::uint16_t port = 80;
     std::string target;   // the request target, sent byte for byte
     std::string headers;  // extra header lines, each ending with CR LF, in sending order
+    // Set on a hop that follows a redirect: the absolute URL from the last answer's `location`.
+    // The hop then goes there as the platform's library reads it; host, port and target are
+    // the first hop's only.
+    std::string location;
 };
 
 // Why a request got no answer. The platforms' own error codes map onto these few, which is all
@@ -43,6 +49,9 @@ struct HttpResponse {
     std::string body;  // raw, as it came off the wire (transfer coding removed)
     std::string contentType;
     std::string contentEncoding;
+    // For a 3xx: its Location, made absolute against this hop's URL by the platform's library;
+    // empty when there was none or the library could not make a URL of it.
+    std::string location;
 };
 
 // The response of a request that got no answer; `why` is never none.
@@ -55,6 +64,7 @@ inline HttpResponse failedResponse(TransportFailure why) {
 class HttpTransport {
   public:
     virtual ~HttpTransport() = default;
+    // Sends exactly this one request and returns its answer; a redirect is not followed.
     // Runs on a worker thread; may be called from several at once.
     virtual HttpResponse get(const HttpRequest& request) = 0;
 };

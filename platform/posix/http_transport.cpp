@@ -1,17 +1,13 @@
-// The router transport on libcurl. Redirects are followed here rather than by curl, because
-// the request target is sent byte for byte (CURLOPT_REQUEST_TARGET) and because the
-// Authorization line must stay with the router: it is dropped on the first hop to another
-// scheme, host or port.
+// The router transport on libcurl: one hop per request. curl follows no redirect itself: the
+// first request target is sent byte for byte (CURLOPT_REQUEST_TARGET), and where the
+// Authorization line may go is decided above the transport, the same on every platform.
 #include "platform/http_transport.h"
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <memory>
 #include <mutex>
 #include <string_view>
-
-#include "core/text.h"
 
 namespace routerdesk {
 namespace {
@@ -24,35 +20,6 @@ struct CurlDeleter {
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using CurlList = std::unique_ptr<curl_slist, CurlDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlDeleter>;
-
-struct Origin {
-    std::string scheme;
-    std::string host;
-    std::string port;
-    bool operator==(const Origin&) const = default;
-};
-
-std::string urlPart(CURLU* url, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK || value == nullptr) {
-        return {};
-    }
-    std::string text(value);
-    curl_free(value);
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-Origin originOf(const std::string& absoluteUrl) {
-    CurlUrl url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, absoluteUrl.c_str(), 0) != CURLUE_OK) {
-        return {};
-    }
-    return {urlPart(url.get(), CURLUPART_SCHEME), urlPart(url.get(), CURLUPART_HOST),
-            urlPart(url.get(), CURLUPART_PORT)};
-}
 
 // The absolute URL of a hop's address, for resolving a relative Location against it.
 std::string absoluteUrl(CURLU* url) {
@@ -89,17 +56,13 @@ std::string resolveRedirect(const std::string& base, const std::string& location
     return absoluteUrl(url.get());
 }
 
-bool isAuthorizationLine(std::string_view line) {
-    return startsWithAsciiNoCase(line, "authorization:");
-}
-
-CurlList headerList(std::string_view block, bool withAuthorization) {
+CurlList headerList(std::string_view block) {
     curl_slist* list = nullptr;
     while (!block.empty()) {
         const std::size_t end = block.find("\r\n");
         const std::string line(block.substr(0, end));
         block.remove_prefix(end == std::string_view::npos ? block.size() : end + 2);
-        if (line.empty() || (!withAuthorization && isAuthorizationLine(line))) {
+        if (line.empty()) {
             continue;
         }
         curl_slist* grown = curl_slist_append(list, line.c_str());
@@ -163,45 +126,34 @@ class CurlTransport final : public HttpTransport {
     }
 
     HttpResponse get(const HttpRequest& request) override {
-        std::string url = routerUrl(request);
+        const bool firstHop = request.location.empty();
+        const std::string url = firstHop ? routerUrl(request) : request.location;
         if (url.empty()) {
             return failedResponse(TransportFailure::badAddress);
         }
-        const Origin routerOrigin = originOf(url);
-        bool rawTarget = true;
-        bool withAuthorization = true;
-        for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-            HttpResponse response;
-            std::string location;
-            if (!fetch(url, rawTarget ? &request.target : nullptr, request.headers,
-                       withAuthorization, timeout_, response, location)) {
-                return failedResponse(response.failure);
-            }
-            if (location.empty() || response.status < 300 || response.status > 399) {
-                return response;
-            }
-            url = resolveRedirect(url, location);
-            if (url.empty()) {
-                return response;
-            }
-            rawTarget = false;
-            withAuthorization = withAuthorization && originOf(url) == routerOrigin;
+        HttpResponse response;
+        std::string location;
+        if (!fetch(url, firstHop ? &request.target : nullptr, request.headers, timeout_, response,
+                   location)) {
+            return failedResponse(response.failure);
         }
-        return failedResponse(TransportFailure::other);  // a redirect loop
+        if (response.status >= 300 && response.status <= 399 && !location.empty()) {
+            response.location = resolveRedirect(url, location);
+        }
+        return response;
     }
 
   private:
     static bool fetch(const std::string& url, const std::string* rawTarget,
-                      const std::string& headers, bool withAuthorization,
-                      std::chrono::milliseconds limit, HttpResponse& response,
-                      std::string& location) {
+                      const std::string& headers, std::chrono::milliseconds limit,
+                      HttpResponse& response, std::string& location) {
         CurlHandle handle(curl_easy_init());
         if (!handle) {
             response.failure = TransportFailure::other;
             return false;
         }
         CURL* h = handle.get();
-        const CurlList lines = headerList(headers, withAuthorization);
+        const CurlList lines = headerList(headers);
         BodySink sink{&response.body};
         const auto timeout = static_cast<long>(limit.count());
         curl_easy_setopt(h, CURLOPT_URL, url.c_str());

@@ -1,6 +1,6 @@
-// The router transport on WinINet. Redirects are followed here rather than by WinINet, so that
-// the Authorization line stays with the router: it is dropped on the first hop to another
-// scheme, host or port, http and https alike.
+// The router transport on WinINet: one hop per request. WinINet follows no redirect itself, so
+// that where the Authorization line may go is decided above the transport, the same on every
+// platform.
 //
 // The request target goes through HttpOpenRequestA as it is. WinINet canonicalises it with
 // "escape spaces only": a raw blank would be sent as %20, and bytes above 0x7F pass the system
@@ -12,11 +12,9 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "core/text.h"
 #include "platform/win32/handles.h"
 
 namespace routerdesk {
@@ -29,17 +27,6 @@ struct Address {
     std::string host;
     INTERNET_PORT port = 0;
     std::string target;  // path and query, as they go into the request line
-
-    bool sameOrigin(const Address& other) const {
-        return secure == other.secure && port == other.port && lowered(host) == lowered(other.host);
-    }
-
-    static std::string lowered(std::string text) {
-        for (char& c : text) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return text;
-    }
 };
 
 std::string addressUrl(const Address& address) {
@@ -51,8 +38,7 @@ std::string addressUrl(const Address& address) {
     return url;
 }
 
-// An absolute URL from a Location value, resolved against the URL that answered with it.
-std::string resolveRedirect(const std::string& base, const std::string& location) {
+std::string combineUrl(const std::string& base, const std::string& location) {
     DWORD length = 0;
     InternetCombineUrlA(base.c_str(), location.c_str(), nullptr, &length, ICU_NO_ENCODE);
     if (length == 0) {
@@ -67,7 +53,7 @@ std::string resolveRedirect(const std::string& base, const std::string& location
     return combined;
 }
 
-bool crackUrl(const std::string& url, Address& address) {
+bool crackUrl(const std::string& url, Address& address, bool httpOnly = true) {
     std::vector<char> host(INTERNET_MAX_HOST_NAME_LENGTH + 1, '\0');
     std::vector<char> path(std::max<std::size_t>(url.size() + 1, 2), '\0');
     std::vector<char> extra(url.size() + 1, '\0');
@@ -83,7 +69,8 @@ bool crackUrl(const std::string& url, Address& address) {
         !InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
         return false;
     }
-    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+    if (httpOnly && parts.nScheme != INTERNET_SCHEME_HTTP &&
+        parts.nScheme != INTERNET_SCHEME_HTTPS) {
         return false;
     }
     address.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
@@ -94,30 +81,21 @@ bool crackUrl(const std::string& url, Address& address) {
     // A fragment is the browser's business, never the server's.
     address.target.erase(std::min(address.target.find('#'), address.target.size()));
     if (address.target.empty()) {
-        address.target = "/";
+        address.target.push_back('/');  // not = "/": GCC 12 takes that for an overlapping copy
     }
     return !address.host.empty();
 }
 
-bool isAuthorizationLine(std::string_view line) {
-    return startsWithAsciiNoCase(line, "authorization:");
-}
-
-std::string headerBlock(std::string_view block, bool withAuthorization) {
-    if (withAuthorization) {
-        return std::string(block);
+// An absolute URL from a Location value, resolved against the URL that answered with it; empty
+// when WinINet makes no URL with a host of it. A scheme other than http and https is left for
+// the caller to turn down.
+std::string resolveRedirect(const std::string& base, const std::string& location) {
+    std::string combined = combineUrl(base, location);
+    Address cracked;
+    if (!crackUrl(combined, cracked, /*httpOnly=*/false)) {
+        return {};
     }
-    std::string kept;
-    while (!block.empty()) {
-        const std::size_t end = block.find("\r\n");
-        const std::string_view line = block.substr(0, end);
-        block.remove_prefix(end == std::string_view::npos ? block.size() : end + 2);
-        if (!line.empty() && !isAuthorizationLine(line)) {
-            kept.append(line);
-            kept.append("\r\n");
-        }
-    }
-    return kept;
+    return combined;
 }
 
 std::string queryHeader(HINTERNET request, DWORD which) {
@@ -203,26 +181,18 @@ class WinInetTransport final : public HttpTransport {
             return failedResponse(TransportFailure::other);
         }
         Address address{false, request.host, request.port, request.target};
-        const Address router = address;
-        bool withAuthorization = true;
-        for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-            HttpResponse response;
-            std::string location;
-            if (!fetch(address, headerBlock(request.headers, withAuthorization), response,
-                       location)) {
-                return failedResponse(response.failure);
-            }
-            if (location.empty() || response.status < 300 || response.status > 399) {
-                return response;
-            }
-            Address next;
-            if (!crackUrl(resolveRedirect(addressUrl(address), location), next)) {
-                return response;
-            }
-            withAuthorization = withAuthorization && next.sameOrigin(router);
-            address = std::move(next);
+        if (!request.location.empty() && !crackUrl(request.location, address)) {
+            return failedResponse(TransportFailure::badAddress);
         }
-        return failedResponse(TransportFailure::other);  // a redirect loop
+        HttpResponse response;
+        std::string location;
+        if (!fetch(address, request.headers, response, location)) {
+            return failedResponse(response.failure);
+        }
+        if (response.status >= 300 && response.status <= 399 && !location.empty()) {
+            response.location = resolveRedirect(addressUrl(address), location);
+        }
+        return response;
     }
 
   private:

@@ -23,7 +23,8 @@ HttpResponse ScriptedTransport::get(const HttpRequest& request) {
     }
     pauseFor(delay);
     std::lock_guard lock(mutex_);
-    const auto it = answers_.find(request.target);
+    // A hop after a redirect is known by the absolute URL it goes to.
+    const auto it = answers_.find(request.location.empty() ? request.target : request.location);
     if (it == answers_.end()) {
         HttpResponse refused;
         refused.failure = TransportFailure::refused;

@@ -19,7 +19,8 @@ class ScriptedTransport : public HttpTransport {
   public:
     HttpResponse get(const HttpRequest& request) override;
 
-    // The answer for a request target; targets without one fail as a refused connection does.
+    // The answer for a request target, or for the absolute URL of a hop after a redirect; those
+    // without one fail as a refused connection does.
     void answer(const std::string& target, std::string body, int status = 200);
     void answer(const std::string& target, HttpResponse response);
     // No answer for the target, for this reason.

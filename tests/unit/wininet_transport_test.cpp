@@ -1,6 +1,6 @@
 // The WinINet transport against loopback: a server that sends its answer in slow pieces (the
-// whole body when the pieces keep coming, an end at the request deadline when they trickle), and
-// a port nothing listens on (a refusal, as such).
+// whole body when the pieces keep coming, an end at the request deadline when they trickle), a
+// redirect returned with its Location resolved, and a port nothing listens on (a refusal).
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -131,6 +131,40 @@ TEST(WinInetTransportTest, BodyTricklingInEndsAtTheDeadlineWithWhatCame) {
     EXPECT_GT(response.body.size(), 0u);
     EXPECT_LT(response.body.size(), body.size());
     EXPECT_EQ(response.body, body.substr(0, response.body.size()));
+}
+
+// One hop only: a 3xx comes back as it is, with its Location made absolute against the hop's URL
+// by WinINet, and nothing more is sent.
+TEST(WinInetTransportTest, RedirectIsReturnedWithItsLocationResolved) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string locationLine;
+        std::string expected;  // with PORT for the server's port
+    };
+    const Case cases[] = {
+        {"relative", 302, "Location: new.htm\r\n", "http://127.0.0.1:PORT/userRpm/new.htm"},
+        {"absolute_path", 301, "Location: /x/y.htm?a=1\r\n", "http://127.0.0.1:PORT/x/y.htm?a=1"},
+        {"another_host", 307, "Location: http://localhost:1/steal\r\n", "http://localhost:1/steal"},
+        {"none", 302, "", ""},
+        {"not_a_redirect", 200, "Location: new.htm\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string head = "HTTP/1.1 " + std::to_string(c.status) + " X\r\n" +
+                                 c.locationLine + "Content-Length: 5\r\nConnection: close\r\n\r\n";
+        SlowServer server(head, "moved", 5, 0ms);
+
+        const HttpResponse response = makeHttpTransport(5'000ms)->get(requestTo(server.port()));
+
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_EQ(response.body, "moved");
+        std::string expected = c.expected;
+        if (const std::size_t at = expected.find("PORT"); at != std::string::npos) {
+            expected.replace(at, 4, std::to_string(server.port()));
+        }
+        EXPECT_EQ(response.location, expected);
+    }
 }
 
 // A loopback port that nothing listens on.
