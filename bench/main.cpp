@@ -23,6 +23,7 @@
 #include "core/router_request.h"
 #include "core/settings.h"
 #include "status/refresh.h"
+#include "status/router_vocabulary.h"
 #include "status/script_array.h"
 
 #ifdef ROUTERDESK_BENCH_IN_PROCESS_ROUTER
@@ -345,8 +346,8 @@ std::string bigGbkPage(const std::string& statusPage) {
     return page;
 }
 
-constexpr std::string_view kPageOneMarkers[] = {
-    "var lanPara = new Array", "var wlanPara = new Array", "var wanPara = new Array("};
+// The markers the refresh reads the Chinese status page by.
+constexpr std::string_view kPageOneMarkers[] = {kChineseLanMarker, kChineseWlanMarker, kWanMarker};
 
 std::size_t readWithReader(std::string_view page) {
     std::size_t pieces = 0;

@@ -8,14 +8,12 @@
 #include "control/command_texts.h"
 #include "core/router_request.h"
 #include "status/refresh.h"
+#include "status/router_vocabulary.h"
 #include "status/status_line.h"
 #include "status/status_texts.h"
 
 namespace routerdesk {
 namespace {
-
-constexpr std::string_view kFormTail =
-    "&brlssid=&brlbssid=&keytype=1&wepindex=1&keytext=&Save=%B1%A3+%B4%E6";  // 保 存
 
 std::string codeShown(Host& host, Field field, std::span<const CodeText> table,
                       std::string_view fallback) {
@@ -103,25 +101,31 @@ WirelessSettings displayedWirelessSettings(Host& host, FirmwareDialect dialect) 
     fixed.channel = std::to_string(autoChannelCode(dialect));
     WirelessSettings shown;
     shown.channel = channelShown(host.fieldText(Field::channelBox), dialect, fixed.channel);
-    shown.mode = codeShown(host, Field::modeBox, wirelessModeTexts(), fixed.mode);
+    shown.mode = codeShown(host, Field::modeBox, kWirelessModeTexts, fixed.mode);
     shown.channelWidth =
-        codeShown(host, Field::bandwidthBox, channelWidthTexts(), fixed.channelWidth);
+        codeShown(host, Field::bandwidthBox, kChannelWidthTexts, fixed.channelWidth);
     return shown;
 }
 
 std::string buildWirelessTarget(std::string_view ssid, const WirelessSettings& settings,
                                 bool radioOn, bool broadcastOn) {
-    std::string target = "/userRpm/WlanNetworkRpm.htm?ssid1=";
+    std::string target(kWlanNetworkPage);
+    target += kWirelessFormSsid;
     target += encodeFormValue(ssid);
-    target += "&wlMode=2&channel=" + settings.channel + "&mode=" + settings.mode +
-              "&chanWidth=" + settings.channelWidth;
+    target += kWirelessFormAccessPoint;
+    target += kWirelessFormChannel;
+    target += settings.channel;
+    target += kWirelessFormMode;
+    target += settings.mode;
+    target += kWirelessFormWidth;
+    target += settings.channelWidth;
     if (radioOn) {
-        target += "&ap=1";
+        target += kWirelessFormRadioOn;
     }
     if (broadcastOn) {
-        target += "&broadcast=2";
+        target += kWirelessFormBroadcastOn;
     }
-    target += kFormTail;
+    target += kWirelessFormTail;
     return target;
 }
 

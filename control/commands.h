@@ -5,13 +5,9 @@
 #include <string_view>
 
 #include "core/program_context.h"
+#include "status/router_vocabulary.h"
 
 namespace routerdesk {
-
-inline constexpr std::string_view kHangUpTarget =
-    "/userRpm/StatusRpm.htm?Disconnect=%B6%CF%20%CF%DF&wan=1";  // 断 线
-inline constexpr std::string_view kDialTarget =
-    "/userRpm/StatusRpm.htm?Connect=%C1%AC%20%BD%D3&wan=1";  // 连 接
 
 // The router's own form encoding of a GBK text: a blank as "+", letters, digits and "*-._" as
 // they are, every other byte as %XX.
@@ -21,9 +17,9 @@ std::string encodeFormValue(std::string_view text);
 // the firmware that showed them; a field that shows none of its texts gives the code the form
 // always used (Auto for the channel).
 struct WirelessSettings {
-    std::string channel = "0";
-    std::string mode = "5";
-    std::string channelWidth = "2";
+    std::string channel = std::to_string(kChineseAutoChannel);
+    std::string mode = std::to_string(kMixedBgnMode);
+    std::string channelWidth = std::to_string(kAutoWidth);
 };
 WirelessSettings displayedWirelessSettings(Host& host, FirmwareDialect dialect);
 

@@ -15,6 +15,7 @@
 #include "core/scramble.h"
 #include "core/settings.h"
 #include "fuzz/fuzz_inputs.h"
+#include "status/router_vocabulary.h"
 #include "tools/router-sim/compress.h"
 #include "tools/router-sim/english_pages.h"
 #include "tools/router-sim/response_shaping.h"
@@ -102,9 +103,13 @@ std::vector<NamedState> routerStates() {
         const WanLink link = entry.second;
         add(entry.first, [link](sim::RouterState& s) { s.wanLink = link; });
     }
-    add("one-line", [](sim::RouterState&) {},
-        {"statusPara", "lanPara", "wlanPara", "statistList", "wanPara", "wlanHostPara",
-         "hostList"});
+    sim::OneLineArrays everyArray;
+    for (const std::string_view name : {kStatusArray, kLanArray, kWlanArray, kStatistArray,
+                                        kWanArray, kWlanHostArray, kHostListArray}) {
+        everyArray.emplace(name);
+    }
+    const auto unchanged = [](sim::RouterState&) {};
+    add("one-line", unchanged, everyArray);
     return states;
 }
 

@@ -4,15 +4,12 @@
 #include <string_view>
 
 #include "core/program_context.h"
+#include "status/router_vocabulary.h"
 #include "status/status_reading.h"
 
 namespace routerdesk {
 
 inline constexpr unsigned kRefreshPeriodMs = 3000;
-
-inline constexpr std::string_view kStatusPage = "/userRpm/StatusRpm.htm";
-inline constexpr std::string_view kWlanNetworkPage = "/userRpm/WlanNetworkRpm.htm";
-inline constexpr std::string_view kWlanStationPage = "/userRpm/WlanStationRpm.htm?Page=1";
 
 // Records in context.lastPass how the router answered the first page.
 void refreshStatus(ProgramContext& context);

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-namespace routerdesk {
+// Every caller cuts at the firmware's own `kArrayEnd`.
+#include "status/router_vocabulary.h"
 
-inline constexpr std::string_view kArrayEnd = ");";
+namespace routerdesk {
 
 // The text after the first `startMarker` up to the first `endMarker` after it; empty when the
 // start marker is absent, the end marker does not follow, or follows at once.

@@ -4,8 +4,12 @@
 #include "status/status_reading.h"
 
 #include <array>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "status/router_vocabulary.h"
 #include "status/script_array.h"
 #include "status/status_texts.h"
 
@@ -13,26 +17,6 @@ namespace routerdesk {
 namespace {
 
 using Pieces = std::vector<std::string>;
-
-constexpr std::array kWirelessStateTexts = {CodeText{0, texts::kWirelessOff},
-                                            CodeText{1, texts::kWirelessOn}};
-constexpr std::array kModeTexts = {CodeText{1, "11b only"}, CodeText{2, "11g only"},
-                                   CodeText{3, "11n only"}, CodeText{4, "11bg mixed"},
-                                   CodeText{5, "11bgn mixed"}};
-constexpr std::array kWidthTexts = {CodeText{1, "20MHz"}, CodeText{2, texts::kWidthAuto},
-                                    CodeText{3, "40MHz"}};
-constexpr std::array kChineseWdsTexts = {
-    CodeText{0, texts::kWdsOff},  CodeText{1, texts::kWdsInit},  CodeText{2, texts::kWdsScan},
-    CodeText{3, texts::kWdsAuth}, CodeText{4, texts::kWdsAssoc}, CodeText{5, texts::kWdsRun}};
-constexpr std::array kEnglishWdsTexts = {
-    CodeText{0, texts::kWdsInit}, CodeText{1, texts::kWdsScan},  CodeText{2, texts::kWdsJoin},
-    CodeText{3, texts::kWdsAuth}, CodeText{4, texts::kWdsAssoc}, CodeText{5, texts::kWdsRun},
-    CodeText{6, texts::kWdsOff}};
-constexpr std::array kBroadcastTexts = {CodeText{1, texts::kBroadcastOn},
-                                        CodeText{0, texts::kBroadcastOff}};
-
-constexpr int kChineseAutoChannel = 0;
-constexpr int kEnglishAutoChannel = 15;
 
 // Chinese WAN array: piece 0 says whether the link is up; while it is down, piece 14 says why.
 struct ChineseLinkRow {
@@ -65,14 +49,6 @@ constexpr int kTypeDynamic = 1, kTypeStatic = 2, kTypePppoe = 3, kTypeDot1xDynam
 constexpr int kDhcpObtaining = 1, kDhcpUnplugged = 2;
 constexpr int kDialDown = 0, kDialUp = 1, kDialConnecting = 2;
 constexpr int kDot1xNotLoggedIn = 1, kDot1xLoggingIn = 2;
-
-constexpr std::string_view kChineseLanMarker = "var lanPara = new Array";
-constexpr std::string_view kChineseWlanMarker = "var wlanPara = new Array";
-constexpr std::string_view kLanMarker = "var lanPara = new Array(";
-constexpr std::string_view kWlanMarker = "var wlanPara = new Array(";
-constexpr std::string_view kWanMarker = "var wanPara = new Array(";
-constexpr std::string_view kNetworkMarker = "wlanPara = new Array(";
-constexpr std::string_view kStationMarker = " new Array(";
 
 constexpr std::array kStatusWitnesses = {kLanMarker, kWanMarker};
 constexpr std::array kNetworkWitnesses = {kNetworkMarker};
@@ -178,10 +154,10 @@ void readChineseStatus(std::string_view page, StatusReading& r) {
         const bool automatic = isCode(p[2], kChineseAutoChannel);
         r.channel = channelText(automatic ? texts::kChannelAuto : texts::kChannelFixed, p[9]);
         r.channelCode = chineseNumber(p[2]);
-        r.modeCode = knownCode(chineseCode(p[3]), kModeTexts);
-        r.mode = textOf(r.modeCode, kModeTexts);
-        r.widthCode = knownCode(chineseCode(p[6]), kWidthTexts);
-        r.bandwidth = textOf(r.widthCode, kWidthTexts);
+        r.modeCode = knownCode(chineseCode(p[3]), kWirelessModeTexts);
+        r.mode = textOf(r.modeCode, kWirelessModeTexts);
+        r.widthCode = knownCode(chineseCode(p[6]), kChannelWidthTexts);
+        r.bandwidth = textOf(r.widthCode, kChannelWidthTexts);
         r.wdsCode = knownCode(chineseCode(p[10]), kChineseWdsTexts);
         r.wdsState = textOf(r.wdsCode, kChineseWdsTexts);
     }
@@ -282,10 +258,10 @@ void readEnglishStatus(std::string_view page, StatusReading& r) {
             // A fixed channel is what the router's page shows, and what the form wants back.
             r.channel = channelText(texts::kChannelFixed, v[2]);
         }
-        r.modeCode = knownCode(englishCode(v[3]), kModeTexts);
-        r.mode = textOf(r.modeCode, kModeTexts);
-        r.widthCode = knownCode(englishCode(v[6]), kWidthTexts);
-        r.bandwidth = textOf(r.widthCode, kWidthTexts);
+        r.modeCode = knownCode(englishCode(v[3]), kWirelessModeTexts);
+        r.mode = textOf(r.modeCode, kWirelessModeTexts);
+        r.widthCode = knownCode(englishCode(v[6]), kChannelWidthTexts);
+        r.bandwidth = textOf(r.widthCode, kChannelWidthTexts);
         r.wdsCode = knownCode(englishCode(v[10]), kEnglishWdsTexts);
         r.wdsState = textOf(r.wdsCode, kEnglishWdsTexts);
     }
@@ -308,17 +284,6 @@ FirmwareDialect pageDialect(std::string_view page, std::span<const std::string_v
 }
 
 }  // namespace
-
-std::span<const CodeText> wirelessModeTexts() {
-    return kModeTexts;
-}
-std::span<const CodeText> channelWidthTexts() {
-    return kWidthTexts;
-}
-
-int autoChannelCode(FirmwareDialect dialect) {
-    return dialect == FirmwareDialect::english ? kEnglishAutoChannel : kChineseAutoChannel;
-}
 
 StatusReading readStatusPage(std::string_view page, FirmwareDialect knownDialect) {
     StatusReading reading;

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "status/router_vocabulary.h"
 #include "tools/router-sim/firmware_page.h"
 
 namespace routerdesk::sim {
@@ -164,10 +165,10 @@ std::string renderEnglishStatusPage(const RouterState& state) {
         rates.push_back(q(rate));
     }
     return renderEnglishFirmwarePage(
-        {renderScriptArray("statusPara", status),
-         renderScriptArray("lanPara", lan, ArrayLayout::rows), renderScriptArray("wlanPara", wlan),
-         renderScriptArray("statistList", statist, ArrayLayout::rows),
-         renderScriptArray("wanPara", wan, ArrayLayout::rows),
+        {renderScriptArray(kStatusArray, status),
+         renderScriptArray(kLanArray, lan, ArrayLayout::rows), renderScriptArray(kWlanArray, wlan),
+         renderScriptArray(kStatistArray, statist, ArrayLayout::rows),
+         renderScriptArray(kWanArray, wan, ArrayLayout::rows),
          renderScriptArray("rateTable", rates, ArrayLayout::compact)},
         kTitle, "<CENTER><B>Status</B></CENTER>");
 }
@@ -197,15 +198,15 @@ std::string renderEnglishWlanNetworkPage(const RouterState& state) {
         wlan[one] = n(1);
     }
     wlan[34] = n(27);
-    return renderEnglishFirmwarePage({renderScriptArray("wlanPara", wlan, ArrayLayout::compact)},
+    return renderEnglishFirmwarePage({renderScriptArray(kWlanArray, wlan, ArrayLayout::compact)},
                                      kTitle, "<CENTER><B>Wireless Settings</B></CENTER>");
 }
 
 std::string renderEnglishWlanStationPage(const RouterState& state, int page) {
     const StationArrays stations = stationArrays(state, page);
     return renderEnglishFirmwarePage(
-        {renderScriptArray("wlanHostPara", stations.host, ArrayLayout::compact),
-         renderScriptArray("hostList", stations.list, ArrayLayout::rows, 4)},
+        {renderScriptArray(kWlanHostArray, stations.host, ArrayLayout::compact),
+         renderScriptArray(kHostListArray, stations.list, ArrayLayout::rows, 4)},
         kTitle, "<CENTER><B>Wireless Stations Status</B></CENTER>");
 }
 

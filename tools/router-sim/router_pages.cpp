@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "status/router_vocabulary.h"
 #include "tools/router-sim/firmware_page.h"
 
 namespace routerdesk::sim {
@@ -127,9 +128,9 @@ std::string renderStatusPage(const RouterState& state, const OneLineArrays& oneL
 
     // 运行状态
     return renderFirmwarePage(
-        {array("statusPara", status, oneLine), array("lanPara", lan, oneLine),
-         array("wlanPara", wlan, oneLine), array("statistList", statist, oneLine),
-         array("wanPara", wan, oneLine)},
+        {array(kStatusArray, status, oneLine), array(kLanArray, lan, oneLine),
+         array(kWlanArray, wlan, oneLine), array(kStatistArray, statist, oneLine),
+         array(kWanArray, wan, oneLine)},
         "<CENTER><B>\xD4\xCB\xD0\xD0\xD7\xB4\xCC\xAC</B></CENTER>");
 }
 
@@ -154,7 +155,7 @@ std::string renderWlanNetworkPage(const RouterState& state, const OneLineArrays&
     wlan[27] = q("");                           // key
     // 无线网络基本设置
     return renderFirmwarePage(
-        {array("wlanPara", wlan, oneLine)},
+        {array(kWlanArray, wlan, oneLine)},
         "<CENTER><B>\xCE\xDE\xCF\xDF\xCD\xF8\xC2\xE7\xBB\xF9\xB1\xBE\xC9\xE8\xD6"
         "\xC3</B></CENTER>");
 }
@@ -163,10 +164,10 @@ std::string renderWlanStationPage(const RouterState& state, int page,
                                   const OneLineArrays& oneLine) {
     const StationArrays stations = stationArrays(state, page);
     // 无线网络主机状态
-    return renderFirmwarePage(
-        {array("wlanHostPara", stations.host, oneLine), array("hostList", stations.list, oneLine)},
-        "<CENTER><B>\xCE\xDE\xCF\xDF\xCD\xF8\xC2\xE7\xD6\xF7\xBB\xFA\xD7\xB4"
-        "\xCC\xAC</B></CENTER>");
+    return renderFirmwarePage({array(kWlanHostArray, stations.host, oneLine),
+                               array(kHostListArray, stations.list, oneLine)},
+                              "<CENTER><B>\xCE\xDE\xCF\xDF\xCD\xF8\xC2\xE7\xD6\xF7\xBB\xFA\xD7\xB4"
+                              "\xCC\xAC</B></CENTER>");
 }
 
 std::string loginFailedPage() {
@@ -241,10 +242,12 @@ std::string notFoundPage() {
 }
 
 std::string indexPage() {
-    return renderFirmwarePage({},
-                              "<A href=\"/userRpm/StatusRpm.htm\">StatusRpm</A>\r\n"
-                              "<A href=\"/userRpm/WlanNetworkRpm.htm\">WlanNetworkRpm</A>\r\n"
-                              "<A href=\"/userRpm/WlanStationRpm.htm?Page=1\">WlanStationRpm</A>");
+    const auto link = [](std::string_view target, std::string_view name) {
+        return "<A href=\"" + std::string(target) + "\">" + std::string(name) + "</A>";
+    };
+    return renderFirmwarePage({}, link(kStatusPage, "StatusRpm") + "\r\n" +
+                                      link(kWlanNetworkPage, "WlanNetworkRpm") + "\r\n" +
+                                      link(kWlanStationPage, "WlanStationRpm"));
 }
 
 }  // namespace routerdesk::sim

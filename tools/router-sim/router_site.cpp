@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "status/router_vocabulary.h"
 #include "tools/router-sim/credentials.h"
 #include "tools/router-sim/english_pages.h"
 #include "tools/router-sim/form_query.h"
@@ -95,7 +96,7 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
     // A raw blank ends this firmware's request line: whatever follows it is lost.
     const std::string target = request.target.substr(0, request.target.find(' '));
     const TargetParts parts = splitTarget(target);
-    const bool known = parts.path == kStatusPath || parts.path == kWlanNetworkPath ||
+    const bool known = parts.path == kStatusPage || parts.path == kWlanNetworkPage ||
                        parts.path == kWlanStationPath;
     if (!known && parts.path != "/") {
         return englishAnswer(501, "Not Implemented", englishLoginFailedPage());
@@ -108,7 +109,7 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
         return englishAnswer(200, "OK", indexPage());
     }
     const FormFields form = parseQuery(parts.query);
-    if (parts.path == kStatusPath) {
+    if (parts.path == kStatusPage) {
         if (fieldValue(form, "Disconnect")) {
             model.disconnect(now);
         } else if (fieldValue(form, "Connect")) {
@@ -116,7 +117,7 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
         }
         return englishAnswer(200, "OK", renderEnglishStatusPage(model.stateAt(now)));
     }
-    if (parts.path == kWlanNetworkPath) {
+    if (parts.path == kWlanNetworkPage) {
         if (fieldValue(form, "Save")) {
             WirelessForm wireless = wirelessForm(form);
             if (wireless.channel) {
@@ -190,9 +191,9 @@ SiteResponse answerRequest(RouterModel& model, const SiteRules& rules, const Sit
     const TargetParts parts = splitTarget(request.target);
     using Handler = SiteResponse (*)(RouterModel&, const SiteRules&, const FormFields&, TimePoint);
     Handler handler = nullptr;
-    if (parts.path == kStatusPath) {
+    if (parts.path == kStatusPage) {
         handler = statusPage;
-    } else if (parts.path == kWlanNetworkPath) {
+    } else if (parts.path == kWlanNetworkPage) {
         handler = wlanNetworkPage;
     } else if (parts.path == kWlanStationPath) {
         handler = wlanStationPage;

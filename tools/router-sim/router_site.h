@@ -11,9 +11,6 @@
 
 namespace routerdesk::sim {
 
-inline constexpr std::string_view kStatusPath = "/userRpm/StatusRpm.htm";
-inline constexpr std::string_view kWlanNetworkPath = "/userRpm/WlanNetworkRpm.htm";
-inline constexpr std::string_view kWlanStationPath = "/userRpm/WlanStationRpm.htm";
 inline constexpr std::string_view kRealm = "TP-LINK Wireless Lite N Router WR745N";
 
 struct SiteRequest {
