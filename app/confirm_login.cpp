@@ -1,4 +1,4 @@
-// The login window's procedure.
+// The login window's OK button: the typed login checked, saved, and loaded back.
 #include "app/confirm_login.h"
 
 #include <string>

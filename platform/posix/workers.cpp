@@ -3,7 +3,7 @@
 // everything else that ran (the scheduler starts new threads behind the others): on a busy
 // machine that was milliseconds per request, many times the request itself. A parked thread is
 // woken instead, and runs at once.
-#include "platform/workers.h"
+#include "platform/parked_workers.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -53,7 +53,9 @@ void workerLoop(std::function<void()> job) {
     }
 }
 
-bool startWorker(std::function<void()> job) {
+}  // namespace
+
+bool startParkedWorker(std::function<void()> job) {
     ParkedWorkers& workers = parkedWorkers();
     {
         // A parked worker leaves only when no job waits, so each queued job has one to take it.
@@ -70,18 +72,6 @@ bool startWorker(std::function<void()> job) {
     } catch (const std::system_error&) {
         return false;
     }
-}
-
-class PlatformWorkers final : public Workers {
-  public:
-    bool start(std::function<void()> job) override { return startWorker(std::move(job)); }
-};
-
-}  // namespace
-
-std::shared_ptr<Workers> makeWorkers() {
-    static const auto workers = std::make_shared<PlatformWorkers>();
-    return workers;
 }
 
 }  // namespace routerdesk

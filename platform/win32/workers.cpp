@@ -3,7 +3,7 @@
 // request cost more than the request itself on loopback (under Wine most of all). The waiting
 // here is Win32's own: MinGW's pthreads layer under std::thread has sleeps and timed waits that
 // were seen to hang for good under Wine.
-#include "platform/workers.h"
+#include "platform/parked_workers.h"
 
 #include <windows.h>
 
@@ -89,7 +89,9 @@ bool handToParked(std::function<void()>& job) {
     return handed;
 }
 
-bool startWorker(std::function<void()> job) {
+}  // namespace
+
+bool startParkedWorker(std::function<void()> job) {
     if (handToParked(job)) {
         return true;
     }
@@ -105,18 +107,6 @@ bool startWorker(std::function<void()> job) {
     owned.release();  // the thread owns it now
     CloseHandle(thread);
     return true;
-}
-
-class PlatformWorkers final : public Workers {
-  public:
-    bool start(std::function<void()> job) override { return startWorker(std::move(job)); }
-};
-
-}  // namespace
-
-std::shared_ptr<Workers> makeWorkers() {
-    static const auto workers = std::make_shared<PlatformWorkers>();
-    return workers;
 }
 
 }  // namespace routerdesk
