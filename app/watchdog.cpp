@@ -220,12 +220,14 @@ WatchdogNotice noticeOf(const WatchdogEvent& event) {
     switch (event.kind) {
         case Kind::linkDown:
             notice.title = texts::kLinkDownTitle;
+            notice.topic = NoticeTopic::broadband;
             body = std::string(texts::kBroadbandAt) + clockTime(when);
             body += texts::kWentDown;
             body += linkWords(event.link);
             break;
         case Kind::linkBack:
             notice.title = texts::kLinkBackTitle;
+            notice.topic = NoticeTopic::broadband;
             body = std::string(texts::kBroadbandAt) + clockTime(event.at);
             body += texts::kCameBack;
             if (event.outage) {
@@ -255,6 +257,7 @@ WatchdogNotice noticeOf(const WatchdogEvent& event) {
             break;
         case Kind::loginRefused:
             notice.title = texts::kLoginFailed;
+            notice.topic = NoticeTopic::login;
             body = std::string(texts::kRouterAt) + clockTime(event.at);
             body += texts::kRefusedLogin;
             break;

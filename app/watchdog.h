@@ -120,10 +120,15 @@ std::string durationText(std::chrono::seconds duration);
 // The main window's words for a link state (empty for unknown), GBK.
 std::string_view linkWords(LinkState link);
 
+// What a notification is about: a face that can replace a notification shows one per topic, so
+// that "back" takes the place of the "down" before it.
+enum class NoticeTopic { broadband, router, login };
+
 // What the notification says, GBK.
 struct WatchdogNotice {
     std::string title;
     std::string body;
+    NoticeTopic topic = NoticeTopic::router;
 };
 WatchdogNotice noticeOf(const WatchdogEvent& event);
 

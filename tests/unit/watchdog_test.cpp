@@ -278,6 +278,7 @@ struct NoticeCase {
     std::string name;
     WatchdogEvent event;
     std::u8string_view title, body;
+    NoticeTopic topic = NoticeTopic::router;
 };
 
 WatchdogEvent withOutage(WatchdogEvent event, int since, std::optional<int> outage) {
@@ -311,15 +312,16 @@ TEST_P(NoticeTest, SaysWhatHappenedAndWhen) {
     const WatchdogNotice notice = noticeOf(c.event);
     EXPECT_EQ(gbkToUtf8(notice.title), utf8(c.title));
     EXPECT_EQ(gbkToUtf8(notice.body), utf8(c.body));
+    EXPECT_EQ(notice.topic, c.topic);
 }
 
 const NoticeCase kNotices[] = {
     {"LinkDownAtItsStart", linkDownFor(LinkState::noCable), u8"宽带断线",
-     u8"宽带于 14:03:22 断开：线路或电源故障请检测(WAN口未连接)"},
+     u8"宽带于 14:03:22 断开：线路或电源故障请检测(WAN口未连接)", NoticeTopic::broadband},
     {"LinkBack", withOutage(eventOf(Kind::linkBack, 108), 0, 108), u8"宽带已恢复",
-     u8"宽带于 14:05:10 恢复，断线 0:01:48"},
+     u8"宽带于 14:05:10 恢复，断线 0:01:48", NoticeTopic::broadband},
     {"LinkBackAfterDownFromStart", eventOf(Kind::linkBack, 108), u8"宽带已恢复",
-     u8"宽带于 14:05:10 恢复"},
+     u8"宽带于 14:05:10 恢复", NoticeTopic::broadband},
     {"Restarted", withOutage(eventOf(Kind::routerRestarted, 40), 8, {}), u8"路由器已重启",
      u8"路由器于 14:03:30 重新启动"},
     {"Unreachable", withOutage(eventOf(Kind::unreachable, 33), 3, {}), u8"无法连接路由器",
@@ -329,7 +331,7 @@ const NoticeCase kNotices[] = {
     {"RestartDone", afterRestart(withOutage(eventOf(Kind::reachableAgain, 45), 0, 45)),
      u8"路由器重启完成", u8"路由器于 14:04:07 重启完成，用时 0:00:45"},
     {"LoginRefused", eventOf(Kind::loginRefused, 0), u8"登录失败",
-     u8"路由器于 14:03:22 拒绝了登录：帐号或密码错误，请重新设置登录"},
+     u8"路由器于 14:03:22 拒绝了登录：帐号或密码错误，请重新设置登录", NoticeTopic::login},
 };
 INSTANTIATE_TEST_SUITE_P(Notices, NoticeTest, ::testing::ValuesIn(kNotices), testing::CaseName{});
 
