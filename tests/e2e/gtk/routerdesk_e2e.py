@@ -1,4 +1,5 @@
-"""routerdesk in a real X window against routerdesk-sim, driven through AT-SPI.
+"""routerdesk in a real X window against routerdesk-sim, driven through AT-SPI: the scenarios of
+tests/e2e/shared/scenarios.py that the GTK face plays.
 
 Run by run_e2e.sh, which provides the X server and the accessibility bus."""
 
@@ -9,78 +10,27 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 
 import pyatspi
 
-from atspi_driver import (LOGIN_CAPTION, MAIN_CAPTION_START, MESSAGE_CAPTION, RunningProgram,
-                          controls_by_id, descendants, text_of, wait_until)
+from atspi_driver import (LOGIN_CAPTION, MESSAGE_CAPTION, RunningProgram, controls_by_id,
+                          descendants, text_of, wait_until)
 from simulator import Simulator
 
-# What both e2e suites share lies one folder up.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+# What both e2e suites share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
 import english_router  # noqa: E402
+import scenarios as sc  # noqa: E402
+from checks import Checks  # noqa: E402
 from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
                                 MAIN_CONTROLS, trimmed)
-
-NOTHING_ENTERED = "没有输入 帐号 或 密码"
-SAVED = "第一次配置完毕 如想重新配置 请删除 程序目录下的 无线路由配置.ini 文件即可重新配置"
-LOGIN_FAILED = ("帐号或密码错误导致登录失败 请删除 程序目录下的 无线路由配置.ini "
-                "文件后重新启动本程序设置密码")
-REFRESH_NOTICE = "内置刷新频率为 3秒刷新信息一次"
-# What the status line says when the router did not do what was asked (status/outcome_texts.h).
-LOGIN_REFUSED_STATUS = "路由器拒绝了登录：帐号或密码错误"
-UNREACHABLE_START = "无法连接路由器（"
-NOT_DELIVERED_START = "命令未送达路由器（"
-CONNECTING = "正在连接路由器 ..."
-HANG_UP_WAITING = "网络已断开 等待刷新..."
-
-SIM_SSID = "测试网络"
-SIM_OPTIONS = ["--ssid", SIM_SSID, "--stations", "5", "--station-step-ms", "0",
-               "--dial-ms", "500", "--wan", "up"]
-
-# What the main window holds for the simulator's state above, by control name. The router
-# writes one value a line, and a value copied from its page keeps the line feed before it.
-EXPECTED_FIELDS = {
-    "编辑框4": "开启状态",                          # wirelessStateBox
-    "编辑框17": "无线网络信号可被发现",              # broadcastStateBox
-    "编辑框5": "\n" + SIM_SSID,                    # ssidBox
-    "编辑框6": "自动(当前信道\n6) ",               # channelBox
-    "编辑框7": "11bgn mixed",                       # modeBox
-    "编辑框8": "自动",                              # bandwidthBox
-    "编辑框9": "未开启",                            # wdsStateBox
-    "编辑框10": "\n00-0A-EB-13-7B-01",             # wanMacBox
-    "编辑框11": "\n203.0.113.57",                  # wanIpBox
-    "编辑框12": "\n255.255.255.255",               # wanMaskBox
-    "编辑框13": "\n203.0.113.1",                   # wanGatewayBox
-    "编辑框14": "\n198.51.100.53 , 198.51.100.54",  # wanDnsBox
-    "编辑框16": "无线路由 于 宽度通讯正常",          # wanLinkBox
-    "编辑框1": "\n00-0A-EB-13-7B-00",              # lanMacBox
-    "编辑框2": "\n192.168.1.1",                    # lanIpBox
-    "编辑框3": "\n255.255.255.0",                  # lanMaskBox
-    "标签19": "无线网络连接数： \n5",               # stationCountLabel
-}
-
 
 # The roles GTK gives each kind of control, and the size of the message window's OK button.
 ATK_ROLES = {GROUP: "panel", LABEL: "label", EDIT: "text", BUTTON: "push button"}
 MESSAGE_OK_SIZE = (75, 24)
 
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = []
-
-    def equal(self, what, actual, expected):
-        if actual == expected:
-            self.passed += 1
-        else:
-            self.failed.append(f"{what}: expected {expected!r}, got {actual!r}")
-            print(f"  FAIL {self.failed[-1]}", flush=True)
-
-    def true(self, what, condition):
-        self.equal(what, bool(condition), True)
+MAIN = sc.CONTROL_IDS["main"]
+LOGIN = sc.CONTROL_IDS["login"]
 
 
 def screenshot(out_dir, name):
@@ -90,28 +40,42 @@ def screenshot(out_dir, name):
 
 
 def status_line(program, main):
-    return program.text(main, "标签17")
+    return program.text(main, MAIN["statusLine"])
 
 
-def press_and_see(checks, program, sim, main, button, sent, waiting_text, field, shown):
+def shown(program, main, field):
+    return program.text(main, MAIN[field])
+
+
+def start_sim(args, scenario, suffix="", port=0):
+    return Simulator(args.sim, os.path.join(args.work, f"sim-{scenario.key}{suffix}"),
+                     *scenario.sim, port=port)
+
+
+def log_in(program, sim, password=sc.PASSWORD, window=None):
+    program.fill_login(sc.ACCOUNT, password, sim.port, "127.0.0.1", window)
+
+
+def press_and_see(checks, program, sim, main, command):
     """One command: its request reaches the router, its message stands in the status line,
-    and the next refresh shows the router's new state. `sent` tells the command's request
-    from the refresh's."""
+    and the next refresh shows the router's new state."""
+    if command.typed is not None:
+        program.type_into(main, MAIN["newSsidBox"], command.typed)
     before = len(sim.requests())
-    program.press(main, button)
-    wait_until(f"{button} to reach the router",
-               lambda: any(sent(target) for target, _ in sim.requests()[before:]))
-    checks.equal(f"{button}: status line after the click", status_line(program, main),
-                 waiting_text)
-    wait_until(f"{field} to show {shown!r} after {button}",
-               lambda: program.text(main, field) == shown, timeout=10)
-    wait_until("the refresh notice", lambda: status_line(program, main) == REFRESH_NOTICE,
+    program.press(main, MAIN[command.button])
+    wait_until(f"{command.button} to reach the router",
+               lambda: any(command.sent(target) for target, _ in sim.requests()[before:]))
+    checks.equal(f"{command.button}: status line after the click", status_line(program, main),
+                 command.waiting)
+    for field, text in command.shows.items():
+        wait_until(f"{field} to show {text!r} after {command.button}",
+                   lambda: shown(program, main, field) == text, timeout=10)
+    wait_until("the refresh notice", lambda: status_line(program, main) == sc.REFRESH_NOTICE,
                timeout=10)
 
 
-def test_login_closed_without_saving(checks, args, sim):
-    print("login window closed without saving", flush=True)
-    program = RunningProgram(args.program, os.path.join(args.work, "closed-login"))
+def closed_without_saving(checks, args, scenario):
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
         login = program.window(LOGIN_CAPTION)
         program.close(login)
@@ -121,39 +85,40 @@ def test_login_closed_without_saving(checks, args, sim):
         program.kill()
 
 
-def test_first_run_fields_and_commands(checks, args, sim):
-    print("first run: login, fields, the five commands, close", flush=True)
-    program = RunningProgram(args.program, os.path.join(args.work, "first-run"))
+def first_run(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
         login = program.window(LOGIN_CAPTION)
         captions = [w.name for w in program.windows()]
         checks.equal("windows while the login is asked for", captions, [LOGIN_CAPTION])
-        checks.equal("port box's first text", program.text(login, "编辑框3"), "80")
-        checks.equal("IP box's first text", program.text(login, "编辑框4"), "192.168.1.1")
+        checks.equal("port box's first text", program.text(login, LOGIN["portBox"]), "80")
+        checks.equal("IP box's first text", program.text(login, LOGIN["ipBox"]), "192.168.1.1")
         screenshot(args.out, "login-window.png")
 
         # An empty account is refused and nothing is written.
-        program.fill_login("", "admin", sim.port, "127.0.0.1", login)
-        checks.equal("message for an empty account", program.dismiss_message(), NOTHING_ENTERED)
+        program.fill_login("", sc.PASSWORD, sim.port, "127.0.0.1", login)
+        checks.equal("message for an empty account", program.dismiss_message(),
+                     sc.NOTHING_ENTERED)
         checks.true("no settings file after the refusal",
                     not os.path.exists(program.settings_file()))
 
-        program.fill_login("admin", "admin", sim.port, "127.0.0.1", login)
-        checks.equal("message after saving", program.dismiss_message(), SAVED)
+        log_in(program, sim, window=login)
+        checks.equal("message after saving", program.dismiss_message(), scenario.message)
         checks.true("settings file beside the program", os.path.exists(program.settings_file()))
 
         main = program.main_window(timeout=20)
         # Shown only after the first pass, so the fields are filled the moment it appears.
-        checks.equal("LAN IP as the main window appears", program.text(main, "编辑框2"),
-                     "\n192.168.1.1")
+        checks.equal("LAN IP as the main window appears", shown(program, main, "lanIpBox"),
+                     scenario.shows["lanIpBox"])
         checks.equal("status line before the first tick", status_line(program, main),
-                     REFRESH_NOTICE)
+                     scenario.status)
         checks.true("login window gone",
                     all(w.name != LOGIN_CAPTION for w in program.windows()))
 
-        for name, expected in EXPECTED_FIELDS.items():
-            checks.equal(f"field {name}", program.text(main, name), expected)
-        checks.true("online time shown", program.text(main, "编辑框15") != "")
+        for field, expected in scenario.shows.items():
+            checks.equal(f"field {field}", shown(program, main, field), expected)
+        checks.true("online time shown", shown(program, main, "wanUptimeBox") != "")
 
         # Two refreshes: the station count the router reports is read anew each time.
         passes = len(sim.targets_containing("WlanStationRpm"))
@@ -162,35 +127,8 @@ def test_first_run_fields_and_commands(checks, args, sim):
                    timeout=10)
         screenshot(args.out, "main-window.png")
 
-        def wireless_form(*with_pieces, without=None):
-            return lambda target: ("Save=" in target and all(p in target for p in with_pieces)
-                                   and (without is None or without not in target))
-
-        # The radio stays on when the broadcast is switched; switching the radio drops both.
-        press_and_see(checks, program, sim, main, "按钮1",
-                      wireless_form("ap=1", without="broadcast="),
-                      "SSID广播已关闭 等待刷新...", "编辑框17", "无线网络信号不可被发现")
-
-        # A character GBK cannot hold is refused before anything is sent.
-        saves = len(sim.targets_containing("Save="))
-        program.type_into(main, "编辑框18", "客厅\U0001F600")
-        program.press(main, "按钮5")
-        refusal = program.dismiss_message()
-        checks.true(f"refusal names the box: {refusal!r}",
-                    "编辑框18" in refusal and "SSID号" in refusal and "U+1F600" in refusal)
-        time.sleep(0.5)
-        checks.equal("nothing sent for the refused text",
-                     len(sim.targets_containing("Save=")), saves)
-
-        program.type_into(main, "编辑框18", "书房")
-        press_and_see(checks, program, sim, main, "按钮5", wireless_form("ssid1=%CA%E9%B7%BF&"),
-                      "SSID号修改完毕 等待刷新...", "编辑框5", "\n书房")
-        press_and_see(checks, program, sim, main, "按钮4", wireless_form(without="ap="),
-                      "无线网络已关闭 等待刷新...", "编辑框4", "关闭状态")
-        press_and_see(checks, program, sim, main, "按钮3", lambda t: "Disconnect=" in t,
-                      "网络已断开 等待刷新...", "编辑框16", "无线路由没有联网 请拨号")
-        press_and_see(checks, program, sim, main, "按钮2", lambda t: "?Connect=" in t,
-                      "拨号中 等待刷新...", "编辑框16", "无线路由 于 宽度通讯正常")
+        for command in scenario.commands:
+            press_and_see(checks, program, sim, main, command)
 
         settings_before = open(program.settings_file(), "rb").read()
         program.close(main)
@@ -199,92 +137,74 @@ def test_first_run_fields_and_commands(checks, args, sim):
                      open(program.settings_file(), "rb").read(), settings_before)
     finally:
         program.kill()
+        sim.stop()
 
 
-def test_wrong_password(checks, args, sim):
-    print("wrong password: the cycle stops with the message", flush=True)
-    program = RunningProgram(args.program, os.path.join(args.work, "wrong-password"))
+def refused_login(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
-        program.fill_login("admin", "wrong", sim.port, "127.0.0.1")
-        checks.equal("message after saving", program.dismiss_message(), SAVED)
+        log_in(program, sim)
+        checks.equal("message after saving", program.dismiss_message(), sc.SAVED)
         checks.equal("message of the refused login", program.dismiss_message(timeout=20),
-                     LOGIN_FAILED)
+                     scenario.message)
         main = program.main_window()
         requests = len(sim.requests())
         time.sleep(7)  # more than two periods
         checks.equal("requests after the refused login", len(sim.requests()), requests)
         checks.equal("status line says the login was refused", status_line(program, main),
-                     LOGIN_REFUSED_STATUS)
+                     scenario.status)
         program.close(main)
         checks.equal("exit code", program.wait_exit(), 0)
     finally:
         program.kill()
+        sim.stop()
 
 
-# The main window's fields by layout identifier.
-FIELD_IDS = {
-    "lanMacBox": "编辑框1", "lanIpBox": "编辑框2", "lanMaskBox": "编辑框3",
-    "wirelessStateBox": "编辑框4", "ssidBox": "编辑框5", "channelBox": "编辑框6",
-    "modeBox": "编辑框7", "bandwidthBox": "编辑框8", "wdsStateBox": "编辑框9",
-    "wanMacBox": "编辑框10", "wanIpBox": "编辑框11", "wanMaskBox": "编辑框12",
-    "wanGatewayBox": "编辑框13", "wanDnsBox": "编辑框14", "wanUptimeBox": "编辑框15",
-    "wanLinkBox": "编辑框16", "broadcastStateBox": "编辑框17", "stationCountLabel": "标签19",
-}
-
-
-def test_english_firmware(checks, args, _):
-    """The English firmware's pages: every field as the simulator's state says, and each command
-    changing that state as meant, channel, mode and width left as they were."""
-    print("English firmware: fields and the five commands", flush=True)
-    sim = Simulator(args.sim, os.path.join(args.work, "sim-en"), *english_router.SIM_SWITCHES,
-                    "--station-step-ms", "0", "--dial-ms", "500")
-    program = RunningProgram(args.program, os.path.join(args.work, "english"))
+def english_firmware(checks, args, scenario):
+    """Every field as the simulator's state says, and each command changing that state as
+    meant, channel, mode and width left as they were."""
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
 
     def see(what, field, wanted):
         try:
             wait_until(f"{field} = {wanted!r}",
-                       lambda: program.text(main, FIELD_IDS[field]) == wanted, timeout=10)
+                       lambda: shown(program, main, field) == wanted, timeout=10)
         except AssertionError:
             pass
-        checks.equal(f"English: {what}: {field}", program.text(main, FIELD_IDS[field]), wanted)
+        checks.equal(f"English: {what}: {field}", shown(program, main, field), wanted)
 
     def router_shows(change):
         st = english_router.state(sim.port)
         return st if all(st[k] == v for k, v in change.items()) else None
 
     try:
-        program.fill_login("admin", "admin", sim.port, "127.0.0.1")
-        checks.equal("English: message after saving", program.dismiss_message(), SAVED)
+        log_in(program, sim)
+        checks.equal("English: message after saving", program.dismiss_message(), sc.SAVED)
         main = program.main_window(timeout=20)
         first = english_router.state(sim.port)
         kept = english_router.settings(first)
         for field, wanted in english_router.fields(first).items():
             see("first state", field, wanted)
         checks.true("English: online time shown",
-                    "day(s)" in program.text(main, FIELD_IDS["wanUptimeBox"]))
+                    "day(s)" in shown(program, main, "wanUptimeBox"))
         screenshot(args.out, "main-window-english.png")
 
-        # Each command, the change it must make to the router's state, and the field showing it.
-        commands = [
-            ("按钮1", None, {"broadcast": 0, "radio": 1}, "broadcastStateBox"),
-            ("按钮5", "书房", {"ssid": "书房", "radio": 1, "broadcast": 0}, "ssidBox"),
-            ("按钮4", None, {"radio": 0}, "wirelessStateBox"),
-            ("按钮3", None, {"pppoe": 0}, "wanLinkBox"),
-            ("按钮2", None, {"pppoe": 1}, "wanLinkBox"),
-        ]
-        for button, typed, change, field in commands:
-            if typed is not None:
-                program.type_into(main, "编辑框18", typed)
-            program.press(main, button)
+        for command in scenario.commands:
+            if command.typed is not None:
+                program.type_into(main, MAIN["newSsidBox"], command.typed)
+            program.press(main, MAIN[command.button])
             try:
-                st = wait_until(f"{button} to change the router: {change}",
-                                lambda: router_shows(change), timeout=10, interval=0.3)
+                st = wait_until(f"{command.button} to change the router: {command.change}",
+                                lambda: router_shows(command.change), timeout=10, interval=0.3)
             except AssertionError as error:
                 checks.true(f"English: {error}", False)
                 continue
-            checks.equal(f"English: {button} leaves channel, mode and width",
+            checks.equal(f"English: {command.button} leaves channel, mode and width",
                          english_router.settings(st), kept)
-            see(f"after {button}", field, english_router.fields(st)[field])
+            see(f"after {command.button}", command.field,
+                english_router.fields(st)[command.field])
         program.close(main)
         checks.equal("English: exit code", program.wait_exit(), 0)
     finally:
@@ -298,13 +218,12 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def test_slow_router(checks, args, _):
-    print("slow router: the program sleeps while it waits and still takes clicks", flush=True)
-    slow = Simulator(args.sim, os.path.join(args.work, "slow-sim"), "--delay-ms", "1500",
-                     "--station-step-ms", "0")
-    program = RunningProgram(args.program, os.path.join(args.work, "slow-router"))
+# GTK only; scenarios.py says why.
+def slow_router(checks, args, scenario):
+    slow = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
-        program.fill_login("admin", "admin", slow.port, "127.0.0.1")
+        log_in(program, slow)
         program.dismiss_message()
         # The first pass takes three answers of 1.5 s each before the window shows.
         start = cpu_seconds(program.process.pid)
@@ -314,7 +233,7 @@ def test_slow_router(checks, args, _):
         main = program.main_window(timeout=20)
         # A click while a refresh waits for its answer runs at once, nested in that wait.
         before = len(slow.requests())
-        program.press(main, "按钮3")
+        program.press(main, MAIN["hangUpButton"])
         wait_until("the hang-up to reach the slow router",
                    lambda: slow.targets_containing("Disconnect="), timeout=10)
         checks.true("no other request answered before the hang-up arrived",
@@ -340,9 +259,9 @@ def check_screen_reader_view(checks, window, expected):
         accessible = found.get(identifier)
         if accessible is None:
             continue
-        shown = (accessible.getRoleName(), accessible.name, *size_of(accessible))
+        seen = (accessible.getRoleName(), accessible.name, *size_of(accessible))
         wanted = (ATK_ROLES[kind], text_of(accessible) if name is None else name, width, height)
-        checks.equal(f"{window.name}: {identifier} (role, name, width, height)", shown, wanted)
+        checks.equal(f"{window.name}: {identifier} (role, name, width, height)", seen, wanted)
         if kind == EDIT:
             labels = [target for relation in accessible.getRelationSet()
                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
@@ -365,33 +284,36 @@ def check_message_alert(checks, program):
     return text
 
 
-def test_screen_reader_view(checks, args, sim):
-    print("what a screen reader meets: names, roles and sizes in every window", flush=True)
-    program = RunningProgram(args.program, os.path.join(args.work, "screen-reader"))
+def screen_reader(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
         login = program.window(LOGIN_CAPTION)
         check_screen_reader_view(checks, login, LOGIN_CONTROLS)
-        program.fill_login("", "admin", sim.port, "127.0.0.1", login)
+        program.fill_login("", sc.PASSWORD, sim.port, "127.0.0.1", login)
         checks.equal("message for an empty account", check_message_alert(checks, program),
-                     NOTHING_ENTERED)
+                     scenario.message)
         screenshot(args.out, "message-box.png")
         program.dismiss_message()
-        program.fill_login("admin", "admin", sim.port, "127.0.0.1", login)
+        log_in(program, sim, window=login)
         program.dismiss_message()
         main = program.main_window(timeout=20)
         # Whatever the count is by now, the label's name must follow its new text.
-        wait_until("the station count", lambda: "无线网络连接数" in program.text(main, "标签19"))
+        wait_until("the station count",
+                   lambda: "无线网络连接数" in shown(program, main, "stationCountLabel"))
         check_screen_reader_view(checks, main, MAIN_CONTROLS)
         program.close(main)
         checks.equal("exit code", program.wait_exit(), 0)
     finally:
         program.kill()
+        sim.stop()
 
 
 def status_colour(program, main, out_dir, name):
     """"red", "blue" or "other": what most strongly coloured pixels of the status line are, read
     off the screen (the accessible text carries no colour). The cut-out is kept as `name`."""
-    extents = program.control(main, "标签17").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    extents = program.control(main, MAIN["statusLine"]).queryComponent().getExtents(
+        pyatspi.DESKTOP_COORDS)
     path = os.path.join(out_dir, name)
     subprocess.run(["import", "-window", "root", "-crop",
                     f"{extents.width}x{extents.height}+{extents.x}+{extents.y}", "+repage", path],
@@ -411,22 +333,21 @@ def no_message_box(program):
     return all(w.name != MESSAGE_CAPTION for w in program.windows())
 
 
-def test_english_401_login(checks, args, _):
-    print("wrong password on English firmware: 401, one message, then silence", flush=True)
-    router = Simulator(args.sim, os.path.join(args.work, "status-401-sim"), "--status", "401")
-    program = RunningProgram(args.program, os.path.join(args.work, "status-401"))
+def english_401(checks, args, scenario):
+    router = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
-        program.fill_login("admin", "wrong", router.port, "127.0.0.1")
-        checks.equal("message after saving", program.dismiss_message(), SAVED)
+        log_in(program, router, password="wrong")
+        checks.equal("message after saving", program.dismiss_message(), sc.SAVED)
         checks.equal("401: message of the refused login", program.dismiss_message(timeout=20),
-                     LOGIN_FAILED)
+                     scenario.message)
         main = program.main_window()
         requests = len(router.requests())
         time.sleep(10)
         checks.equal("401: no request in the 10 s after the refusal", len(router.requests()),
                      requests)
         checks.true("401: the message is shown once", no_message_box(program))
-        checks.equal("401: status line", status_line(program, main), LOGIN_REFUSED_STATUS)
+        checks.equal("401: status line", status_line(program, main), scenario.status)
         checks.equal("401: status line colour",
                      status_colour(program, main, args.out, "status-login-refused-gtk.png"), "red")
         screenshot(args.out, "main-window-login-refused.png")
@@ -437,55 +358,67 @@ def test_english_401_login(checks, args, _):
         router.stop()
 
 
-def test_router_goes_away(checks, args, _):
-    print("a router that goes away and comes back; rename keeps broadcasting", flush=True)
-    folder = os.path.join(args.work, "goes-away-sim")
-    router = Simulator(args.sim, folder, *SIM_OPTIONS)
-    program = RunningProgram(args.program, os.path.join(args.work, "goes-away"))
+def goes_away(checks, args, scenario):
+    router = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
+    rename = next(c for c in sc.COMMANDS if c.button == "renameSsidButton")
     try:
-        program.fill_login("admin", "admin", router.port, "127.0.0.1")
+        log_in(program, router)
         program.dismiss_message()
         main = program.main_window(timeout=20)
-        checks.equal("goes away: broadcast on at the start", program.text(main, "编辑框17"),
-                     "无线网络信号可被发现")
+        checks.equal("goes away: broadcast on at the start",
+                     shown(program, main, "broadcastStateBox"),
+                     scenario.shows["broadcastStateBox"])
+
+        # A character GBK cannot hold is refused before anything is sent.
+        saves = len(router.targets_containing("Save="))
+        program.type_into(main, MAIN["newSsidBox"], sc.UNENCODABLE_SSID)
+        program.press(main, MAIN["renameSsidButton"])
+        refusal = program.dismiss_message()
+        checks.true(f"refusal names the box: {refusal!r}",
+                    all(piece in refusal for piece in sc.UNENCODABLE_REFUSAL_PIECES))
+        time.sleep(0.5)
+        checks.equal("nothing sent for the refused text",
+                     len(router.targets_containing("Save=")), saves)
 
         # Renaming while the SSID is broadcast must not hide the network.
-        program.type_into(main, "编辑框18", "书房")
-        program.press(main, "按钮5")
+        program.type_into(main, MAIN["newSsidBox"], rename.typed)
+        program.press(main, MAIN["renameSsidButton"])
         renamed = wait_until("the rename to reach the router",
-                             lambda: router.targets_containing("ssid1=%CA%E9%B7%BF&"))
+                             lambda: [t for t, _ in router.requests() if rename.sent(t)])
         checks.true(f"rename carries broadcast=2: {renamed[0]}", "broadcast=2" in renamed[0])
         wait_until("the new name in the SSID box",
-                   lambda: program.text(main, "编辑框5") == "\n书房", timeout=10)
+                   lambda: shown(program, main, "ssidBox") == rename.shows["ssidBox"],
+                   timeout=10)
         checks.equal("the next pass still shows the SSID broadcast",
-                     program.text(main, "编辑框17"), "无线网络信号可被发现")
-        wait_until("the refresh notice", lambda: status_line(program, main) == REFRESH_NOTICE,
+                     shown(program, main, "broadcastStateBox"), sc.BROADCAST_ON)
+        wait_until("the refresh notice", lambda: status_line(program, main) == sc.REFRESH_NOTICE,
                    timeout=10)
 
         router.stop()
         start = time.monotonic()
         line = wait_until("the red line of an unreachable router",
-                          lambda: status_line(program, main).startswith(UNREACHABLE_START) and
-                          status_line(program, main), timeout=10)
+                          lambda: status_line(program, main).startswith(sc.UNREACHABLE_START)
+                          and status_line(program, main), timeout=10)
         print(f"  unreachable shown after {time.monotonic() - start:.1f} s: {line}", flush=True)
         checks.true("unreachable: shown within one tick", time.monotonic() - start < 3 + 2)
         checks.equal("unreachable: status line colour",
                      status_colour(program, main, args.out, "status-unreachable-gtk.png"), "red")
         screenshot(args.out, "main-window-unreachable.png")
         checks.equal("unreachable: the fields keep the last good values",
-                     program.text(main, "编辑框5"), "\n书房")
+                     shown(program, main, "ssidBox"), rename.shows["ssidBox"])
 
-        program.press(main, "按钮3")
+        program.press(main, MAIN["hangUpButton"])
         line = wait_until("the hang-up's red line",
-                          lambda: status_line(program, main).startswith(NOT_DELIVERED_START) and
-                          status_line(program, main), timeout=3)
-        checks.true(f"hang-up against a router that is down: {line}", line != HANG_UP_WAITING)
+                          lambda: status_line(program, main).startswith(sc.NOT_DELIVERED_START)
+                          and status_line(program, main), timeout=3)
+        checks.true(f"hang-up against a router that is down: {line}", line != sc.HANG_UP_WAITING)
         checks.equal("hang-up not delivered: colour",
                      status_colour(program, main, args.out, "status-not-delivered-gtk.png"), "red")
 
-        router = Simulator(args.sim, folder + "-back", *SIM_OPTIONS, port=int(router.port))
+        router = start_sim(args, scenario, "-back", port=int(router.port))
         wait_until("the blue refresh notice once the router is back",
-                   lambda: status_line(program, main) == REFRESH_NOTICE, timeout=10)
+                   lambda: status_line(program, main) == sc.REFRESH_NOTICE, timeout=10)
         checks.equal("back: status line colour",
                      status_colour(program, main, args.out, "status-back-gtk.png"), "blue")
         program.close(main)
@@ -495,18 +428,17 @@ def test_router_goes_away(checks, args, _):
         router.stop()
 
 
-def test_silent_router_at_start(checks, args, _):
-    print("a router that never answers at start-up: the window shows anyway", flush=True)
-    router = Simulator(args.sim, os.path.join(args.work, "silent-sim"), "--silent")
-    program = RunningProgram(args.program, os.path.join(args.work, "silent"))
+def silent_start(checks, args, scenario):
+    router = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
-        program.fill_login("admin", "admin", router.port, "127.0.0.1")
+        log_in(program, router)
         program.dismiss_message()
         start = time.monotonic()
         main = program.main_window(timeout=10)
-        shown = time.monotonic() - start
-        checks.true(f"silent router: the window shows within 2 s ({shown:.1f} s)", shown < 2)
-        checks.equal("silent router: status line", status_line(program, main), CONNECTING)
+        took = time.monotonic() - start
+        checks.true(f"silent router: the window shows within 2 s ({took:.1f} s)", took < 2)
+        checks.equal("silent router: status line", status_line(program, main), scenario.status)
         screenshot(args.out, "main-window-connecting.png")
         checks.true("silent router: the first page was asked for",
                     router.targets_containing("StatusRpm"))
@@ -515,6 +447,19 @@ def test_silent_router_at_start(checks, args, _):
     finally:
         program.kill()
         router.stop()
+
+
+RUNNERS = {
+    "first-run": first_run,
+    "refused-login": refused_login,
+    "english-firmware": english_firmware,
+    "closed-without-saving": closed_without_saving,
+    "slow-router": slow_router,
+    "screen-reader": screen_reader,
+    "english-401": english_401,
+    "goes-away": goes_away,
+    "silent-start": silent_start,
+}
 
 
 def main():
@@ -529,21 +474,9 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     checks = Checks()
-    sim = Simulator(args.sim, os.path.join(args.work, "sim"), *SIM_OPTIONS)
-    try:
-        for test in (test_login_closed_without_saving, test_first_run_fields_and_commands,
-                     test_wrong_password, test_slow_router, test_english_401_login,
-                     test_router_goes_away, test_silent_router_at_start, test_screen_reader_view,
-                     test_english_firmware):
-            try:
-                test(checks, args, sim)
-            except Exception:
-                checks.failed.append(f"{test.__name__}: {traceback.format_exc()}")
-                print(f"  FAIL {checks.failed[-1]}", flush=True)
-    finally:
-        sim.stop()
-    print(f"{checks.passed} checks passed, {len(checks.failed)} failed")
-    return 1 if checks.failed else 0
+    sc.play(sc.GTK, {key: (lambda scenario, run=run: run(checks, args, scenario))
+                     for key, run in RUNNERS.items()}, checks)
+    return checks.summary()
 
 
 if __name__ == "__main__":

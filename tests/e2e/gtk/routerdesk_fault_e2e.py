@@ -8,6 +8,10 @@ bounded, and each field must show the last value a good answer gave it (or what 
 answer rightly shows). A second instance meanwhile waits out the full time-out of a router
 that never answers.
 
+Played on the GTK face only: its memory bound is read from /proc/PID/status, which under Wine
+would count Wine's own mappings with the program's. It uses the checks record and the good
+router's state of tests/e2e/shared, so its expectations follow the scenarios both faces play.
+
 Run by run_e2e.sh, which provides the X server and the accessibility bus."""
 
 import argparse
@@ -18,17 +22,25 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 import zlib
 
 import hostile_router as hr
 from atspi_driver import RunningProgram, controls_by_id, text_of, wait_until
-from routerdesk_e2e import EXPECTED_FIELDS, LOGIN_FAILED, SIM_SSID, Checks, screenshot
+from routerdesk_e2e import screenshot
 from simulator import Simulator
 
+# What both e2e suites share.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "shared"))
+from checks import Checks  # noqa: E402
+from scenarios import CONTROL_IDS, FIRST_STATE, LOGIN_FAILED, SSID as SIM_SSID  # noqa: E402
+
+# The good router's fields by layout identifier, which is how AT-SPI finds them.
+EXPECTED_FIELDS = {CONTROL_IDS["main"][name]: text for name, text in FIRST_STATE.items()}
+
 AUTHORIZATION = "YWRtaW46YWRtaW4="  # admin:admin
-SSID_BOX, CHANNEL_BOX, STATION_LABEL, STATUS_LINE = "编辑框5", "编辑框6", "标签19", "标签17"
-HANG_UP_BUTTON = "按钮3"
+SSID_BOX, CHANNEL_BOX, STATION_LABEL, STATUS_LINE, HANG_UP_BUTTON = (
+    CONTROL_IDS["main"][name] for name in ("ssidBox", "channelBox", "stationCountLabel",
+                                           "statusLine", "hangUpButton"))
 MIB = 1 << 20
 # A query of the window that takes longer than this means the window has stopped answering.
 LIVENESS_BOUND = 5.0
@@ -504,12 +516,10 @@ def main():
               f"{suite.window_a.slowest * 1000:.0f} ms; wall time "
               f"{time.monotonic() - started:.0f} s")
     except Exception:
-        checks.failed.append(traceback.format_exc())
-        print(f"  FAIL {checks.failed[-1]}", flush=True)
+        checks.broke("the hostile run")
     finally:
         suite.close()
-    print(f"{checks.passed} checks passed, {len(checks.failed)} failed")
-    return 1 if checks.failed else 0
+    return checks.summary()
 
 
 if __name__ == "__main__":

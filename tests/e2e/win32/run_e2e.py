@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end test of RouterDesk.exe: the real program under Wine on a virtual X screen, against
-the simulated router on loopback, driven from outside by routerdesk_e2e_driver.exe.
+the simulated router on loopback, driven from outside by routerdesk_e2e_driver.exe, through the
+scenarios of tests/e2e/shared/scenarios.py that the Win32 face plays.
 
 Every check is printed as PASS or FAIL; the exit code is 1 when any failed. Screenshots and the
 simulator's request logs are left in --out.
@@ -14,69 +15,13 @@ import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+# What both e2e suites share.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "shared"))
 import english_router  # noqa: E402
+import scenarios as sc  # noqa: E402
+from checks import Checks  # noqa: E402
 from screen_reader_view import (BUTTON, EDIT, GROUP, LABEL, LOGIN_CONTROLS,  # noqa: E402
                                 MAIN_CONTROLS, trimmed)
-
-SETTINGS_FILE = "无线路由配置.ini"
-ACCOUNT = "admin"
-PASSWORD = "admin"
-SSID = "TP-LINK_客厅"
-NEW_SSID = "RouterDesk_书房"
-
-REFRESH_NOTICE = "内置刷新频率为 3秒刷新信息一次"
-NOTHING_ENTERED = "没有输入 帐号 或 密码"
-SAVED = "第一次配置完毕 如想重新配置 请删除 程序目录下的 无线路由配置.ini 文件即可重新配置"
-SAVE_FAILED = "无法保存登录信息。"
-LOGIN_FAILED = ("帐号或密码错误导致登录失败 请删除 程序目录下的 无线路由配置.ini "
-                "文件后重新启动本程序设置密码")
-# What the status line says when the router did not do what was asked (status/outcome_texts.h).
-LOGIN_REFUSED_STATUS = "路由器拒绝了登录：帐号或密码错误"
-UNREACHABLE_START = "无法连接路由器（"
-NOT_DELIVERED_START = "命令未送达路由器（"
-CONNECTING = "正在连接路由器 ..."
-HANG_UP_WAITING = "网络已断开 等待刷新..."
-BROADCAST_ON = "无线网络信号可被发现"
-
-# What the display fields show for the simulator's first state (link up, radio and broadcast on,
-# automatic channel 6, 11bgn, automatic width, no WDS, three stations).
-# What the display fields show for the simulator's first state (link up, radio and broadcast on,
-# automatic channel 6, 11bgn, automatic width, no WDS, three stations). The router's arrays put
-# each value on a line of its own, and the line feed before it stays in the text shown.
-FIRST_STATE = {
-    "lanMacBox": "\n00-0A-EB-13-7B-00",
-    "lanIpBox": "\n192.168.1.1",
-    "lanMaskBox": "\n255.255.255.0",
-    "wirelessStateBox": "开启状态",
-    "ssidBox": "\n" + SSID,
-    "channelBox": "自动(当前信道\n6) ",
-    "modeBox": "11bgn mixed",
-    "bandwidthBox": "自动",
-    "wdsStateBox": "未开启",
-    "broadcastStateBox": "无线网络信号可被发现",
-    "wanMacBox": "\n00-0A-EB-13-7B-01",
-    "wanIpBox": "\n203.0.113.57",
-    "wanMaskBox": "\n255.255.255.255",
-    "wanGatewayBox": "\n203.0.113.1",
-    "wanLinkBox": "无线路由 于 宽度通讯正常",
-    "stationCountLabel": "无线网络连接数： \n3",
-}
-
-
-class Checks:
-    def __init__(self):
-        self.failed = []
-        self.passed = 0
-
-    def check(self, condition, what, detail=""):
-        if condition:
-            self.passed += 1
-            print(f"PASS {what}", flush=True)
-        else:
-            self.failed.append(what)
-            print(f"FAIL {what} {detail}".rstrip(), flush=True)
-        return condition
 
 
 def unescape(text):
@@ -335,10 +280,20 @@ def check_layout(s, c, window, records, outer):
             str(info.get("children")))
 
 
-def first_run(s, c):
+
+def stored_login(s, run, scenario):
+    """A program folder holding the first run's settings file, and the scenario's router on the
+    port that file names."""
+    s.start_sim(scenario.key, *scenario.sim, port=run["port"])
+    folder = s.start_program(scenario.key)
+    shutil.copy(run["folder"] / sc.SETTINGS_FILE, folder / sc.SETTINGS_FILE)
+    return folder
+
+
+def first_run(s, c, run, scenario):
     """No settings file: the login window, its checks, the save, the main window and commands."""
-    s.start_sim("first-run", "--ssid", SSID)
-    folder = s.start_program("first-run")
+    s.start_sim(scenario.key, *scenario.sim)
+    folder = s.start_program(scenario.key)
     program = s.run_program(folder)
     code, _ = s.driver("wait", "login", "visible", "90000", timeout=120)
     c.check(code == 0, "first run: the login window shows")
@@ -359,7 +314,7 @@ def first_run(s, c):
     # Enter in the account box presses OK, through the program's own message loop.
     s.driver("enter", "login", "accountBox")
     box = s.message()
-    c.check(box is not None and box["text"] == NOTHING_ENTERED,
+    c.check(box is not None and box["text"] == sc.NOTHING_ENTERED,
             "login: Enter with nothing typed presses OK and shows the missing-login message",
             str(box))
     if box:
@@ -368,32 +323,35 @@ def first_run(s, c):
         s.screenshot("message-box", box)
         s.driver("dismiss")
 
-    s.driver("set", "login", "accountBox", ACCOUNT)
+    s.driver("set", "login", "accountBox", sc.ACCOUNT)
     s.driver("click", "login", "loginOkButton")
     box = s.message()
-    c.check(box is not None and box["text"] == NOTHING_ENTERED,
+    c.check(box is not None and box["text"] == sc.NOTHING_ENTERED,
             "login: an account without a password is refused", str(box))
     s.driver("dismiss")
-    c.check(not (folder / SETTINGS_FILE).exists(), "login: nothing is saved while refused")
+    c.check(not (folder / sc.SETTINGS_FILE).exists(), "login: nothing is saved while refused")
 
-    s.driver("set", "login", "passwordBox", PASSWORD)
+    s.driver("set", "login", "passwordBox", sc.PASSWORD)
     s.driver("set", "login", "portBox", str(s.sim_port))
     s.driver("set", "login", "ipBox", "127.0.0.1")
     s.driver("click", "login", "loginOkButton")
     box = s.message()
-    c.check(box is not None and box["text"] == SAVED, "login: the save is confirmed", str(box))
-    c.check((folder / SETTINGS_FILE).is_file(), "login: the settings file is created")
+    c.check(box is not None and box["text"] == scenario.message, "login: the save is confirmed",
+            str(box))
+    c.check((folder / sc.SETTINGS_FILE).is_file(), "login: the settings file is created")
     state = s.state()
     c.check(state.get("main", {}).get("visible") == "0",
             "login: the main window is still hidden while the confirmation shows", str(state))
     s.driver("dismiss")
+    # Later scenarios start from this login.
+    run["folder"], run["port"] = folder, s.sim_port
 
     code, _ = s.driver("wait", "main", "visible", "30000")
     c.check(code == 0, "the main window shows after the login")
     _, main = s.dump("main")
     shown = {name: v["text"] for name, v in main["controls"].items()}
-    c.check(shown.get("lanIpBox") == FIRST_STATE["lanIpBox"] and
-            shown.get("ssidBox") == FIRST_STATE["ssidBox"],
+    c.check(shown.get("lanIpBox") == scenario.shows["lanIpBox"] and
+            shown.get("ssidBox") == scenario.shows["ssidBox"],
             "the first refresh pass has filled the fields when the window shows", str(shown))
     state = s.state()
     c.check(state.get("login", {}).get("exists") == "0", "the login window is gone", str(state))
@@ -403,15 +361,12 @@ def first_run(s, c):
     c.check(all(a == b for a, b in static_texts.values()),
             "main: labels, buttons and group boxes show the layout's texts", str(static_texts))
 
-    for field, wanted in FIRST_STATE.items():
+    for field, wanted in scenario.shows.items():
         c.check(shown.get(field) == wanted, f"main: {field} shows {wanted!r}", repr(shown.get(field)))
-    dns = shown.get("wanDnsBox", "")
-    c.check("198.51.100.53" in dns and "198.51.100.54" in dns, "main: wanDnsBox shows both servers",
-            repr(dns))
     c.check(any(ch.isdigit() for ch in shown.get("wanUptimeBox", "")),
             "main: wanUptimeBox shows the online time", repr(shown.get("wanUptimeBox")))
 
-    ok, _ = s.wait_text("main", "statusLine", REFRESH_NOTICE, 8)
+    ok, _ = s.wait_text("main", "statusLine", scenario.status, 8)
     colours = s.colours("main", "stationCountLabel")
     c.check(colours.get("purple", 0) > 0, "main: the station count is purple", str(colours))
     colours = s.colours("main", "statusLine")
@@ -419,45 +374,30 @@ def first_run(s, c):
             "main: the refresh notice is blue", str(colours))
     s.screenshot("main-window", "main")
 
-    # Each command, its waiting message, the target the router must receive, and what a later
-    # tick shows. Switching the radio keeps the network broadcasting; the broadcast command that
-    # follows switches the broadcast off and the radio on again.
-    commands = [
-        ("hangUpButton", "网络已断开 等待刷新...", "/userRpm/StatusRpm.htm?Disconnect=%B6%CF%20%CF%DF&wan=1",
-         {"wanLinkBox": "无线路由没有联网 请拨号"}),
-        ("dialButton", "拨号中 等待刷新...", "/userRpm/StatusRpm.htm?Connect=%C1%AC%20%BD%D3&wan=1",
-         {"wanLinkBox": "无线路由 于 宽度通讯正常"}),
-        ("wirelessButton", "无线网络已关闭 等待刷新...", "/userRpm/WlanNetworkRpm.htm?ssid1=TP-LINK_%BF%CD%CC%FC&",
-         {"wirelessStateBox": "关闭状态", "broadcastStateBox": "无线网络信号可被发现"}),
-        ("broadcastButton", "SSID广播已关闭 等待刷新...", "/userRpm/WlanNetworkRpm.htm?ssid1=TP-LINK_%BF%CD%CC%FC&",
-         {"broadcastStateBox": "无线网络信号不可被发现", "wirelessStateBox": "开启状态"}),
-        ("renameSsidButton", "SSID号修改完毕 等待刷新...",
-         "/userRpm/WlanNetworkRpm.htm?ssid1=RouterDesk_%CA%E9%B7%BF&", {"ssidBox": "\n" + NEW_SSID}),
-    ]
-    for button, waiting, target, after in commands:
-        if button == "renameSsidButton":
-            s.driver("set", "main", "newSsidBox", NEW_SSID)
+    for command in scenario.commands:
+        if command.typed is not None:
+            s.driver("set", "main", "newSsidBox", command.typed)
         # Right after a pass has ended, so that the waiting message stays up until the next tick.
         s.wait_pass_end()
         before = len(s.requests())
-        s.driver("click", "main", button)
-        ok, text = s.wait_text("main", "statusLine", waiting, 2.5)
-        c.check(ok, f"{button}: the status line says {waiting!r}", repr(text))
+        s.driver("click", "main", command.button)
+        ok, text = s.wait_text("main", "statusLine", command.waiting, 2.5)
+        c.check(ok, f"{command.button}: the status line says {command.waiting!r}", repr(text))
         colours = s.colours("main", "statusLine") if ok else {}
         c.check(colours.get("magenta", 0) > 0 and colours.get("blue", 0) == 0,
-                f"{button}: the waiting message is magenta", str(colours))
-        sent = [t for t in s.requests()[before:] if t.startswith(target)]
-        c.check(len(sent) == 1, f"{button}: the router received {target}...",
+                f"{command.button}: the waiting message is magenta", str(colours))
+        sent = [t for t in s.requests()[before:] if command.sent(t)]
+        c.check(len(sent) == 1, f"{command.button}: the router received {command.target}...",
                 str(s.requests()[before:]))
-        for field, value in after.items():
+        for field, value in command.shows.items():
             ok, text = s.wait_text("main", field, value, 12)
-            c.check(ok, f"{button}: a later tick shows {field} = {value!r}", repr(text))
-        if button == "hangUpButton":
+            c.check(ok, f"{command.button}: a later tick shows {field} = {value!r}", repr(text))
+        if command.button == "hangUpButton":
             colours = s.colours("main", "wanLinkBox")
             c.check(colours.get("red", 0) > 0 and colours.get("black", 0) == 0,
                     "main: the link state turns red while down", str(colours))
-        ok, _ = s.wait_text("main", "statusLine", REFRESH_NOTICE, 5)
-        c.check(ok, f"{button}: the tick puts the refresh notice back")
+        ok, _ = s.wait_text("main", "statusLine", sc.REFRESH_NOTICE, 5)
+        c.check(ok, f"{command.button}: the tick puts the refresh notice back")
     colours = s.colours("main", "wanLinkBox")
     c.check(colours.get("black", 0) > 0 and colours.get("red", 0) == 0,
             "main: the link state is black while up", str(colours))
@@ -472,22 +412,19 @@ def first_run(s, c):
     c.check(not ({"Cache-Control", "Pragma", "Cookie", "Accept-Encoding"} & extras),
             "no cache, cookie or compression header is added", str(sorted(extras)))
 
-    saved = (folder / SETTINGS_FILE).read_bytes()
+    saved = (folder / sc.SETTINGS_FILE).read_bytes()
     s.driver("close", "main")
     code = wait_exit(program, 20)
     c.check(code == 0, "closing the main window ends the process with exit code 0", str(code))
-    c.check((folder / SETTINGS_FILE).read_bytes() == saved, "closing leaves the settings file alone")
-    return folder
+    c.check((folder / sc.SETTINGS_FILE).read_bytes() == saved,
+            "closing leaves the settings file alone")
 
 
-def refused_login(s, c, saved_folder):
+def refused_login(s, c, run, scenario):
     """A stored login that the router refuses: the message, and the refresh stops."""
-    s.start_sim("refused-login", "--password", "other", port=s.sim_port)
-    folder = s.start_program("refused-login")
-    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
-    program = s.run_program(folder)
+    program = s.run_program(stored_login(s, run, scenario))
     box = s.message(60000)
-    c.check(box is not None and box["text"] == LOGIN_FAILED,
+    c.check(box is not None and box["text"] == scenario.message,
             "refused login: the failed-login message shows", str(box))
     state = s.state()
     c.check(state.get("login", {}).get("exists") == "0",
@@ -507,18 +444,19 @@ def refused_login(s, c, saved_folder):
     c.check(code == 0, "refused login: closing ends with exit code 0", str(code))
 
 
-def redirected(s, c, saved_folder, router_port):
+# Win32 only; scenarios.py says why.
+def redirected(s, c, run, scenario):
     """A router that redirects to another port: the transport follows, and the Authorization
     line stays behind, so the other side refuses the login."""
     s.start_sim("redirect-target")
     target_log = s.sim_log
-    s.start_sim("redirecting", "--redirect-to", f"http://127.0.0.1:{s.sim_port}", port=router_port,
-                keep_others=True)
-    folder = s.start_program("redirected")
-    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
+    switches = [switch.format(other_port=s.sim_port) for switch in scenario.sim]
+    s.start_sim(scenario.key, *switches, port=run["port"], keep_others=True)
+    folder = s.start_program(scenario.key)
+    shutil.copy(run["folder"] / sc.SETTINGS_FILE, folder / sc.SETTINGS_FILE)
     program = s.run_program(folder)
     box = s.message(60000)
-    c.check(box is not None and box["text"] == LOGIN_FAILED,
+    c.check(box is not None and box["text"] == scenario.message,
             "redirect: the other port refuses the login that was not passed on", str(box))
     first = s.request_lines()[:1]
     c.check(bool(first) and first[0].split("\t")[2] == "/userRpm/StatusRpm.htm" and
@@ -535,13 +473,10 @@ def redirected(s, c, saved_folder, router_port):
     c.check(code == 0, "redirect: closing ends with exit code 0", str(code))
 
 
-def english_firmware(s, c, saved_folder, router_port):
+def english_firmware(s, c, run, scenario):
     """The English firmware's pages: every field as the simulator's state says, and each command
     changing that state as meant, channel, mode and width left as they were."""
-    s.start_sim("english", *english_router.SIM_SWITCHES, port=router_port)
-    folder = s.start_program("english")
-    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
-    program = s.run_program(folder)
+    program = s.run_program(stored_login(s, run, scenario))
     code, _ = s.driver("wait", "main", "visible", "60000", timeout=90)
     c.check(code == 0, "English: the main window shows")
     first = english_router.state(s.sim_port)
@@ -556,62 +491,57 @@ def english_firmware(s, c, saved_folder, router_port):
             repr(shown.get("wanUptimeBox")))
     s.screenshot("main-window-english", "main")
 
-    # Each command, the change it must make to the router's state, and the field showing it.
-    commands = [
-        ("broadcastButton", None, {"broadcast": 0, "radio": 1}, "broadcastStateBox"),
-        ("renameSsidButton", "书房", {"ssid": "书房", "radio": 1, "broadcast": 0}, "ssidBox"),
-        ("wirelessButton", None, {"radio": 0}, "wirelessStateBox"),
-        ("hangUpButton", None, {"pppoe": 0}, "wanLinkBox"),
-        ("dialButton", None, {"pppoe": 1}, "wanLinkBox"),
-    ]
-    for button, typed, change, field in commands:
-        if typed is not None:
-            s.driver("set", "main", "newSsidBox", typed)
-        s.driver("click", "main", button)
+    for command in scenario.commands:
+        if command.typed is not None:
+            s.driver("set", "main", "newSsidBox", command.typed)
+        s.driver("click", "main", command.button)
         deadline = time.monotonic() + 10
         st = english_router.state(s.sim_port)
-        while any(st[k] != v for k, v in change.items()) and time.monotonic() < deadline:
+        while any(st[k] != v for k, v in command.change.items()) and time.monotonic() < deadline:
             time.sleep(0.3)
             st = english_router.state(s.sim_port)
-        if not c.check(all(st[k] == v for k, v in change.items()),
-                       f"English: {button} changes the router: {change}", str(st)):
+        if not c.check(all(st[k] == v for k, v in command.change.items()),
+                       f"English: {command.button} changes the router: {command.change}",
+                       str(st)):
             continue
         c.check(english_router.settings(st) == kept,
-                f"English: {button} leaves channel, mode and width", str(st))
-        wanted = english_router.fields(st)[field]
-        ok, text = s.wait_text("main", field, wanted, 12)
-        c.check(ok, f"English: after {button} {field} shows {wanted!r}", repr(text))
+                f"English: {command.button} leaves channel, mode and width", str(st))
+        wanted = english_router.fields(st)[command.field]
+        ok, text = s.wait_text("main", command.field, wanted, 12)
+        c.check(ok, f"English: after {command.button} {command.field} shows {wanted!r}",
+                repr(text))
 
     s.driver("close", "main")
     code = wait_exit(program, 20)
     c.check(code == 0, "English: closing ends with exit code 0", str(code))
 
 
-def closed_without_saving(s, c):
+def closed_without_saving(s, c, run, scenario):
     """The login window shut by its close box: no main window, no message, exit code 0."""
-    folder = s.start_program("closed-without-saving")
+    folder = s.start_program(scenario.key)
     program = s.run_program(folder)
     code, _ = s.driver("wait", "login", "visible", "30000")
     c.check(code == 0, "closed without saving: the login window shows")
     s.driver("close", "login")
     code = wait_exit(program, 20)
     c.check(code == 0, "closed without saving: the process ends with exit code 0", str(code))
-    c.check(not (folder / SETTINGS_FILE).exists(), "closed without saving: no settings file")
+    c.check(not (folder / sc.SETTINGS_FILE).exists(), "closed without saving: no settings file")
 
 
-def failed_save(s, c):
+# Win32 only; scenarios.py says why.
+def failed_save(s, c, run, scenario):
     """A settings file that cannot be written: the user is told why, and the window stays."""
-    folder = s.start_program("failed-save")
+    folder = s.start_program(scenario.key)
     # A folder in the file's place cannot be replaced by a file, even by root.
-    (folder / SETTINGS_FILE).mkdir()
+    (folder / sc.SETTINGS_FILE).mkdir()
     program = s.run_program(folder)
     s.driver("wait", "login", "visible", "30000")
-    s.driver("set", "login", "accountBox", ACCOUNT)
-    s.driver("set", "login", "passwordBox", PASSWORD)
+    s.driver("set", "login", "accountBox", sc.ACCOUNT)
+    s.driver("set", "login", "passwordBox", sc.PASSWORD)
     s.driver("click", "login", "loginOkButton")
     box = s.message()
     text = box["text"] if box else ""
-    c.check(text.startswith(SAVE_FAILED) and SETTINGS_FILE in text,
+    c.check(text.startswith(scenario.message) and sc.SETTINGS_FILE in text,
             "failed save: the message names the file and the reason", repr(text))
     if box:
         s.screenshot("failed-save-message", box)
@@ -619,23 +549,21 @@ def failed_save(s, c):
     state = s.state()
     c.check(state.get("login", {}).get("visible") == "1", "failed save: the login window stays open",
             str(state))
-    c.check(s.text("login", "accountBox") == ACCOUNT, "failed save: what was typed stays")
+    c.check(s.text("login", "accountBox") == sc.ACCOUNT, "failed save: what was typed stays")
     s.driver("close", "login")
     code = wait_exit(program, 20)
     c.check(code == 0, "failed save: closing the login window ends with exit code 0", str(code))
+
 
 def only(colours, wanted, other):
     return colours.get(wanted, 0) > 0 and colours.get(other, 0) == 0
 
 
-def english_401(s, c, saved_folder, router_port):
+def english_401(s, c, run, scenario):
     """The real English firmware's answer to a wrong password: 401 and no Chinese text."""
-    s.start_sim("status-401", "--status", "401", port=router_port)
-    folder = s.start_program("status-401")
-    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
-    program = s.run_program(folder)
+    program = s.run_program(stored_login(s, run, scenario))
     box = s.message(60000)
-    c.check(box is not None and box["text"] == LOGIN_FAILED,
+    c.check(box is not None and box["text"] == scenario.message,
             "401: the failed-login message shows", str(box))
     s.driver("dismiss")
     s.driver("wait", "main", "visible", "20000")
@@ -645,7 +573,7 @@ def english_401(s, c, saved_folder, router_port):
             f"{count} -> {len(s.requests())}")
     c.check(s.message(500) is None, "401: the message is shown once")
     text = s.text("main", "statusLine")
-    c.check(text == LOGIN_REFUSED_STATUS, "401: the status line says the login was refused",
+    c.check(text == scenario.status, "401: the status line says the login was refused",
             repr(text))
     colours = s.colours("main", "statusLine")
     c.check(only(colours, "red", "blue"), "401: the status line is red", str(colours))
@@ -655,24 +583,22 @@ def english_401(s, c, saved_folder, router_port):
     c.check(code == 0, "401: closing ends with exit code 0", str(code))
 
 
-def router_goes_away(s, c, saved_folder, router_port):
+def router_goes_away(s, c, run, scenario):
     """Typed text GBK cannot hold, a rename that keeps the broadcast, then a router that goes
     away and comes back."""
-    s.start_sim("goes-away", "--ssid", SSID, port=router_port)
-    folder = s.start_program("goes-away")
-    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
-    program = s.run_program(folder)
+    rename = next(command for command in sc.COMMANDS if command.button == "renameSsidButton")
+    program = s.run_program(stored_login(s, run, scenario))
     s.driver("wait", "main", "visible", "30000")
-    ok, _ = s.wait_text("main", "broadcastStateBox", BROADCAST_ON, 10)
+    ok, _ = s.wait_text("main", "broadcastStateBox", scenario.shows["broadcastStateBox"], 10)
     c.check(ok, "goes away: the SSID is broadcast at the start")
 
     s.wait_pass_end()
     saves = [t for t in s.requests() if "Save=" in t]
-    s.driver("set", "main", "newSsidBox", "客厅\U0001F600")
+    s.driver("set", "main", "newSsidBox", sc.UNENCODABLE_SSID)
     s.driver("click", "main", "renameSsidButton")
     box = s.message()
     text = box["text"] if box else ""
-    c.check("SSID号" in text and "编辑框18" in text and "U+1F600" in text,
+    c.check(all(piece in text for piece in sc.UNENCODABLE_REFUSAL_PIECES),
             "emoji: the refusal names the box and the character", repr(text))
     if box:
         s.screenshot("emoji-refused", box)
@@ -680,22 +606,22 @@ def router_goes_away(s, c, saved_folder, router_port):
     time.sleep(1)
     c.check([t for t in s.requests() if "Save=" in t] == saves, "emoji: nothing is sent")
 
-    s.driver("set", "main", "newSsidBox", NEW_SSID)
+    s.driver("set", "main", "newSsidBox", rename.typed)
     s.wait_pass_end()
     before = len(s.requests())
     s.driver("click", "main", "renameSsidButton")
-    ok, _ = s.wait_text("main", "ssidBox", "\n" + NEW_SSID, 12)
-    sent = [t for t in s.requests()[before:] if "ssid1=RouterDesk_%CA%E9%B7%BF&" in t]
+    ok, _ = s.wait_text("main", "ssidBox", rename.shows["ssidBox"], 12)
+    sent = [t for t in s.requests()[before:] if rename.sent(t)]
     c.check(len(sent) == 1 and "broadcast=2" in sent[0], "rename: the form keeps broadcast=2",
             str(sent))
     text = s.text("main", "broadcastStateBox")
-    c.check(ok and text == BROADCAST_ON, "rename: the next pass still shows the broadcast",
+    c.check(ok and text == sc.BROADCAST_ON, "rename: the next pass still shows the broadcast",
             repr(text))
 
     s.stop_sim()
     start = time.monotonic()
     ok, text = s.wait_text("main", "statusLine",
-                           lambda t: bool(t) and t.startswith(UNREACHABLE_START), 10)
+                           lambda t: bool(t) and t.startswith(sc.UNREACHABLE_START), 10)
     elapsed = time.monotonic() - start
     c.check(ok and elapsed < 3 + 3, f"unreachable: a red line within one tick ({elapsed:.1f} s)",
             repr(text))
@@ -703,20 +629,20 @@ def router_goes_away(s, c, saved_folder, router_port):
     c.check(only(colours, "red", "blue"), "unreachable: the status line is red", str(colours))
     s.screenshot("main-window-unreachable", "main")
     text = s.text("main", "ssidBox")
-    c.check(text == "\n" + NEW_SSID, "unreachable: the fields keep the last good values",
+    c.check(text == rename.shows["ssidBox"], "unreachable: the fields keep the last good values",
             repr(text))
 
     s.driver("click", "main", "hangUpButton")
     ok, text = s.wait_text("main", "statusLine",
-                           lambda t: bool(t) and t.startswith(NOT_DELIVERED_START), 3)
-    c.check(ok and text != HANG_UP_WAITING,
+                           lambda t: bool(t) and t.startswith(sc.NOT_DELIVERED_START), 3)
+    c.check(ok and text != sc.HANG_UP_WAITING,
             "hang-up against a router that is down: the red line, not the waiting message",
             repr(text))
     colours = s.colours("main", "statusLine")
     c.check(only(colours, "red", "magenta"), "hang-up not delivered: red", str(colours))
 
-    s.start_sim("goes-away-back", "--ssid", SSID, port=router_port)
-    ok, text = s.wait_text("main", "statusLine", REFRESH_NOTICE, 10)
+    s.start_sim(f"{scenario.key}-back", *scenario.sim, port=run["port"])
+    ok, text = s.wait_text("main", "statusLine", sc.REFRESH_NOTICE, 10)
     c.check(ok, "back: the refresh notice returns", repr(text))
     colours = s.colours("main", "statusLine")
     c.check(only(colours, "blue", "red"), "back: the status line is blue", str(colours))
@@ -725,11 +651,9 @@ def router_goes_away(s, c, saved_folder, router_port):
     c.check(code == 0, "goes away: closing ends with exit code 0", str(code))
 
 
-def silent_start(s, c, saved_folder, router_port):
+def silent_start(s, c, run, scenario):
     """A router that never answers at start-up: the window shows anyway, within 2 s."""
-    s.start_sim("silent", "--silent", port=router_port)
-    folder = s.start_program("silent")
-    shutil.copy(saved_folder / SETTINGS_FILE, folder / SETTINGS_FILE)
+    folder = stored_login(s, run, scenario)
     # The driver waits already when the first request arrives: Wine's start-up is not counted.
     waiter = subprocess.Popen(["wine", s.args.driver, "wait", "main", "visible", "30000"],
                               env=s.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -743,8 +667,8 @@ def silent_start(s, c, saved_folder, router_port):
     shown = time.monotonic() - asked
     c.check(code == 0 and shown < 2, f"silent router: the window shows within 2 s ({shown:.1f} s)")
     text = s.text("main", "statusLine")
-    c.check(text == CONNECTING, "silent router: the status line says the router is being asked",
-            repr(text))
+    c.check(text == scenario.status,
+            "silent router: the status line says the router is being asked", repr(text))
     s.screenshot("main-window-connecting", "main")
     s.driver("close", "main")
     code = wait_exit(program, 20)
@@ -800,10 +724,10 @@ def check_msaa_message(s, c, text):
             "message box: its one button is named OK", str(children))
 
 
-def screen_reader_view(s, c):
+def screen_reader_view(s, c, run, scenario):
     """What a screen reader meets in the login window, a message box and the main window."""
-    s.start_sim("screen-reader")
-    folder = s.start_program("screen-reader")
+    s.start_sim(scenario.key, *scenario.sim)
+    folder = s.start_program(scenario.key)
     program = s.run_program(folder)
     code, _ = s.driver("wait", "login", "visible", "90000", timeout=120)
     c.check(code == 0, "screen reader: the login window shows")
@@ -811,9 +735,9 @@ def screen_reader_view(s, c):
     s.driver("click", "login", "loginOkButton")
     box = s.message()
     if box:
-        check_msaa_message(s, c, box["text"])
+        check_msaa_message(s, c, scenario.message)
         s.driver("dismiss")
-    for control, text in (("accountBox", ACCOUNT), ("passwordBox", PASSWORD),
+    for control, text in (("accountBox", sc.ACCOUNT), ("passwordBox", sc.PASSWORD),
                           ("portBox", str(s.sim_port)), ("ipBox", "127.0.0.1")):
         s.driver("set", "login", control, text)
     s.driver("click", "login", "loginOkButton")
@@ -825,6 +749,20 @@ def screen_reader_view(s, c):
     s.driver("close", "main")
     code = wait_exit(program, 20)
     c.check(code == 0, "screen reader: closing ends with exit code 0", str(code))
+
+
+RUNNERS = {
+    "first-run": first_run,
+    "refused-login": refused_login,
+    "redirected": redirected,
+    "english-firmware": english_firmware,
+    "closed-without-saving": closed_without_saving,
+    "failed-save": failed_save,
+    "screen-reader": screen_reader_view,
+    "english-401": english_401,
+    "goes-away": router_goes_away,
+    "silent-start": silent_start,
+}
 
 
 def main():
@@ -839,25 +777,12 @@ def main():
     args = parser.parse_args()
 
     c = Checks()
+    # The first run's settings file and router port, for the scenarios that start logged in.
+    run = {}
     with Session(args) as s:
-        try:
-            folder = first_run(s, c)
-            router_port = s.sim_port
-            refused_login(s, c, folder)
-            redirected(s, c, folder, router_port)
-            english_firmware(s, c, folder, router_port)
-            closed_without_saving(s, c)
-            failed_save(s, c)
-            screen_reader_view(s, c)
-            english_401(s, c, folder, router_port)
-            router_goes_away(s, c, folder, router_port)
-            silent_start(s, c, folder, router_port)
-        except (RuntimeError, subprocess.TimeoutExpired) as error:
-            c.check(False, "the run went to its end", str(error))
-    print(f"{c.passed} passed, {len(c.failed)} failed", flush=True)
-    for what in c.failed:
-        print(f"  failed: {what}")
-    return 1 if c.failed else 0
+        sc.play(sc.WIN32, {key: (lambda scenario, play=play: play(s, c, run, scenario))
+                           for key, play in RUNNERS.items()}, c)
+    return c.summary()
 
 
 if __name__ == "__main__":
