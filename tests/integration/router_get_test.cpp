@@ -5,6 +5,7 @@
 
 #include "core/router_request.h"
 #include "tests/integration/loopback_listener.h"
+#include "tests/support/one_hop_redirects.h"
 #include "tests/support/case_name.h"
 #include "tests/support/recording_host.h"
 #include "tools/router-sim/response_shaping.h"
@@ -157,20 +158,7 @@ TEST_F(RouterGetLoopbackTest, RedirectLoopEndsEmpty) {
 // The transport fetches one hop: a 3xx comes back as it is, with its Location made absolute
 // against the hop's URL by curl, and nothing more is sent.
 TEST(HttpTransportTest, RedirectIsReturnedWithItsLocationResolved) {
-    struct Case {
-        const char* name;
-        int status;
-        std::string locationLine;
-        std::string expected;  // with PORT for the listener's port
-    };
-    const Case cases[] = {
-        {"relative", 302, "Location: new.htm\r\n", "http://127.0.0.1:PORT/userRpm/new.htm"},
-        {"absolute_path", 301, "Location: /x/y.htm?a=1\r\n", "http://127.0.0.1:PORT/x/y.htm?a=1"},
-        {"another_host", 307, "Location: http://localhost:1/steal\r\n", "http://localhost:1/steal"},
-        {"none", 302, "", ""},
-        {"not_a_redirect", 200, "Location: new.htm\r\n", ""},
-    };
-    for (const Case& c : cases) {
+    for (const testing::OneHopRedirect& c : testing::kOneHopRedirects) {
         SCOPED_TRACE(c.name);
         LoopbackListener router([&](const std::string&) {
             return httpAnswer(std::to_string(c.status) + " X", c.locationLine, "moved");
@@ -185,11 +173,7 @@ TEST(HttpTransportTest, RedirectIsReturnedWithItsLocationResolved) {
 
         EXPECT_EQ(response.status, c.status);
         EXPECT_EQ(response.body, "moved");
-        std::string expected = c.expected;
-        if (const std::size_t at = expected.find("PORT"); at != std::string::npos) {
-            expected.replace(at, 4, std::to_string(router.port()));
-        }
-        EXPECT_EQ(response.location, expected);
+        EXPECT_EQ(response.location, testing::expectedLocation(c, router.port()));
         EXPECT_EQ(router.requests().size(), 1u);
     }
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/http_transport.h"
+#include "tests/support/one_hop_redirects.h"
 #include "tests/support/pause.h"
 
 namespace routerdesk {
@@ -136,20 +137,7 @@ TEST(WinInetTransportTest, BodyTricklingInEndsAtTheDeadlineWithWhatCame) {
 // One hop only: a 3xx comes back as it is, with its Location made absolute against the hop's URL
 // by WinINet, and nothing more is sent.
 TEST(WinInetTransportTest, RedirectIsReturnedWithItsLocationResolved) {
-    struct Case {
-        const char* name;
-        int status;
-        std::string locationLine;
-        std::string expected;  // with PORT for the server's port
-    };
-    const Case cases[] = {
-        {"relative", 302, "Location: new.htm\r\n", "http://127.0.0.1:PORT/userRpm/new.htm"},
-        {"absolute_path", 301, "Location: /x/y.htm?a=1\r\n", "http://127.0.0.1:PORT/x/y.htm?a=1"},
-        {"another_host", 307, "Location: http://localhost:1/steal\r\n", "http://localhost:1/steal"},
-        {"none", 302, "", ""},
-        {"not_a_redirect", 200, "Location: new.htm\r\n", ""},
-    };
-    for (const Case& c : cases) {
+    for (const testing::OneHopRedirect& c : testing::kOneHopRedirects) {
         SCOPED_TRACE(c.name);
         const std::string head = "HTTP/1.1 " + std::to_string(c.status) + " X\r\n" +
                                  c.locationLine + "Content-Length: 5\r\nConnection: close\r\n\r\n";
@@ -159,11 +147,7 @@ TEST(WinInetTransportTest, RedirectIsReturnedWithItsLocationResolved) {
 
         EXPECT_EQ(response.status, c.status);
         EXPECT_EQ(response.body, "moved");
-        std::string expected = c.expected;
-        if (const std::size_t at = expected.find("PORT"); at != std::string::npos) {
-            expected.replace(at, 4, std::to_string(server.port()));
-        }
-        EXPECT_EQ(response.location, expected);
+        EXPECT_EQ(response.location, testing::expectedLocation(c, server.port()));
     }
 }
 

@@ -27,7 +27,18 @@ export LANG=C.UTF-8 LANGUAGE=C GDK_BACKEND=x11 GTK_THEME=Adwaita GDK_SCALE=1 GDK
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately &
     launcher=$!
-    sleep 1
+    # The registry answering before the first program starts: it is started on demand, and a
+    # program whose bridge came up before it was now and then never listed on the desktop.
+    /usr/bin/python3 -c "
+import sys, time, pyatspi
+for attempt in range(100):
+    try:
+        pyatspi.Registry.getDesktop(0).childCount
+        sys.exit(0)
+    except Exception:
+        time.sleep(0.1)
+sys.exit(\"the accessibility registry did not answer\")
+" || exit 1
     /usr/bin/python3 "$0/$4" --program "$1" --sim "$2" --work "$3/runs" --out "$3/screenshots"
     status=$?
     kill "$launcher" 2>/dev/null
