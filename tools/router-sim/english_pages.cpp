@@ -11,14 +11,7 @@
 namespace routerdesk::sim {
 namespace {
 
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long value) {
-    return ScriptValue::number(value);
-}
-ScriptValue q(std::string_view text) {
-    return ScriptValue::quote(text);
-}
+using namespace script_values;
 
 constexpr std::string_view kNoAddress = "0.0.0.0";
 constexpr std::string_view kFirmwareVersion = "3.12.11 Build 111130 Rel.55312n ";

@@ -16,6 +16,17 @@ struct ScriptValue {
     static ScriptValue quote(std::string_view text) { return {std::string(text), true}; }
 };
 
+// Short spellings for array values, which the page builders list by the dozen.
+namespace script_values {
+using Values = std::vector<ScriptValue>;
+inline ScriptValue n(long long value) {
+    return ScriptValue::number(value);
+}
+inline ScriptValue q(std::string_view text) {
+    return ScriptValue::quote(text);
+}
+}  // namespace script_values
+
 enum class ArrayLayout {
     linePerValue,  // what the firmware writes: "var NAME = new Array(" LF, "value," LF each
     oneLine,       // some firmware: all values on the line of the opening parenthesis

@@ -11,14 +11,7 @@
 namespace routerdesk::sim {
 namespace {
 
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long value) {
-    return ScriptValue::number(value);
-}
-ScriptValue q(std::string_view text) {
-    return ScriptValue::quote(text);
-}
+using namespace script_values;
 
 std::string array(std::string_view name, const Values& values, const OneLineArrays& oneLine) {
     const bool single = oneLine.find(name) != oneLine.end();
