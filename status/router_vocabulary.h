@@ -78,7 +78,7 @@ inline constexpr std::string_view kWirelessFormTail =
 // ---- Script arrays --------------------------------------------------------------------------
 // A page carries its values ahead of its HTML, one script array a block:
 // "var NAME = new Array(" values ");".
-inline constexpr std::string_view kStatusArray = "statusPara";    // firmware, hardware, uptime
+inline constexpr std::string_view kStatusArray = "statusPara";    // uptime, firmware, hardware
 inline constexpr std::string_view kLanArray = "lanPara";          // LAN MAC, address, mask
 inline constexpr std::string_view kStatistArray = "statistList";  // traffic counters
 inline constexpr std::string_view kWanArray = "wanPara";          // WAN link, addresses, time
@@ -107,6 +107,7 @@ inline constexpr std::string_view kArrayValues = kJoined<kArrayDeclared<Name>, k
 // and strip it off the first value, as the window has always read them.
 inline constexpr std::string_view kChineseLanMarker = kArrayDeclared<kLanArray>;
 inline constexpr std::string_view kChineseWlanMarker = kArrayDeclared<kWlanArray>;
+inline constexpr std::string_view kStatusMarker = kArrayValues<kStatusArray>;
 inline constexpr std::string_view kLanMarker = kArrayValues<kLanArray>;
 inline constexpr std::string_view kWlanMarker = kArrayValues<kWlanArray>;
 inline constexpr std::string_view kWanMarker = kArrayValues<kWanArray>;
