@@ -51,6 +51,13 @@ inline constexpr std::string_view kFirstStationPageQuery = "?Page=1";
 inline constexpr std::string_view kWlanStationPage =
     kJoined<kWlanStationPath, kFirstStationPageQuery>;
 
+// The restart page: its form's one button restarts the router whatever value it sends.
+inline constexpr std::string_view kRebootPage = "/userRpm/SysRebootRpm.htm";
+inline constexpr std::string_view kRebootQuery = "?Reboot=";  // then the form-encoded caption
+// The caption the request carries, in the words of the firmware's other buttons.
+inline constexpr std::string_view kRebootCaption =
+    "\xD6\xD8\xC6\xF4\xC2\xB7\xD3\xC9\xC6\xF7";  // 重启路由器
+
 // ---- The status page's dial form --------------------------------------------------------------
 // The firmware's buttons submit their own captions, as its page sends them: GBK, percent-encoded,
 // a blank between the two characters. "wan=1" is the first, here the only, WAN port.
