@@ -128,6 +128,19 @@ TEST_F(SimulatedRouterTest, RebootAnswersThenRefusesThenComesBackFresh) {
     EXPECT_NE(status.body.find("\"kept\""), std::string::npos);
 }
 
+// A router stopped while it is away does not wait out its restart, nor come back.
+TEST_F(SimulatedRouterTest, StopDuringARebootEndsAtOnce) {
+    options.rebootDuration = 60s;
+    start();
+    const std::uint16_t port = router->port();
+    EXPECT_EQ(get("/userRpm/SysRebootRpm.htm?Reboot=1").status, 200);
+    ASSERT_TRUE(within(1000ms, [&] { return refused(port); }));
+    const auto before = std::chrono::steady_clock::now();
+    router->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+    EXPECT_TRUE(refused(port));
+}
+
 TEST_F(SimulatedRouterTest, English401RefusesLikeTheEnglishFirmwareAndStillLetsTheRightLoginIn) {
     options.misbehaviour.english401 = true;
     start();
