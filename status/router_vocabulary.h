@@ -85,7 +85,7 @@ inline constexpr std::string_view kWirelessFormTail =
 // ---- Script arrays --------------------------------------------------------------------------
 // A page carries its values ahead of its HTML, one script array a block:
 // "var NAME = new Array(" values ");".
-inline constexpr std::string_view kStatusArray = "statusPara";    // uptime, firmware, hardware
+inline constexpr std::string_view kStatusArray = "statusPara";    // versions, uptime
 inline constexpr std::string_view kLanArray = "lanPara";          // LAN MAC, address, mask
 inline constexpr std::string_view kStatistArray = "statistList";  // traffic counters
 inline constexpr std::string_view kWanArray = "wanPara";          // WAN link, addresses, time
