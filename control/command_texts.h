@@ -26,5 +26,9 @@ inline constexpr std::string_view kWirelessSwitchedOn =
 // SSID号修改完毕 等待刷新...
 inline constexpr std::string_view kSsidRenamed =
     "SSID\xBA\xC5\xD0\xDE\xB8\xC4\xCD\xEA\xB1\xCF \xB5\xC8\xB4\xFD\xCB\xA2\xD0\xC2...";
+// 路由器正在重启，约一分钟后恢复
+inline constexpr std::string_view kRouterRestarting =
+    "\xC2\xB7\xD3\xC9\xC6\xF7\xD5\xFD\xD4\xDA\xD6\xD8\xC6\xF4\xA3\xAC\xD4\xBC\xD2\xBB\xB7\xD6"
+    "\xD6\xD3\xBA\xF3\xBB\xD6\xB8\xB4";
 
 }  // namespace routerdesk::texts

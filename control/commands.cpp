@@ -166,4 +166,11 @@ void renameSsid(ProgramContext& context) {
     sendCommand(context, target, texts::kSsidRenamed);
 }
 
+void rebootRouter(ProgramContext& context) {
+    std::string target(kRebootPage);
+    target += kRebootQuery;
+    target += encodeFormValue(kRebootCaption);
+    sendCommand(context, target, texts::kRouterRestarting);
+}
+
 }  // namespace routerdesk

@@ -3,6 +3,7 @@
 // state, read it from the program context.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,9 @@ struct StatusReading {
     std::optional<int> channelCode, modeCode, widthCode, wdsCode, stationTotal;
     LinkState linkState = LinkState::unknown;
     std::optional<std::string> wanAddress, wanUptimeText;
+    // Seconds since the router last started; a value lower than the one before means it
+    // restarted in between.
+    std::optional<std::int64_t> routerUptimeSeconds;
 };
 
 }  // namespace routerdesk

@@ -51,6 +51,13 @@ inline constexpr std::string_view kFirstStationPageQuery = "?Page=1";
 inline constexpr std::string_view kWlanStationPage =
     kJoined<kWlanStationPath, kFirstStationPageQuery>;
 
+// The restart page: its form's one button restarts the router whatever value it sends.
+inline constexpr std::string_view kRebootPage = "/userRpm/SysRebootRpm.htm";
+inline constexpr std::string_view kRebootQuery = "?Reboot=";  // then the form-encoded caption
+// The caption the request carries, in the words of the firmware's other buttons.
+inline constexpr std::string_view kRebootCaption =
+    "\xD6\xD8\xC6\xF4\xC2\xB7\xD3\xC9\xC6\xF7";  // 重启路由器
+
 // ---- The status page's dial form --------------------------------------------------------------
 // The firmware's buttons submit their own captions, as its page sends them: GBK, percent-encoded,
 // a blank between the two characters. "wan=1" is the first, here the only, WAN port.
@@ -78,7 +85,7 @@ inline constexpr std::string_view kWirelessFormTail =
 // ---- Script arrays --------------------------------------------------------------------------
 // A page carries its values ahead of its HTML, one script array a block:
 // "var NAME = new Array(" values ");".
-inline constexpr std::string_view kStatusArray = "statusPara";    // firmware, hardware, uptime
+inline constexpr std::string_view kStatusArray = "statusPara";    // versions, uptime
 inline constexpr std::string_view kLanArray = "lanPara";          // LAN MAC, address, mask
 inline constexpr std::string_view kStatistArray = "statistList";  // traffic counters
 inline constexpr std::string_view kWanArray = "wanPara";          // WAN link, addresses, time
@@ -107,6 +114,7 @@ inline constexpr std::string_view kArrayValues = kJoined<kArrayDeclared<Name>, k
 // and strip it off the first value, as the window has always read them.
 inline constexpr std::string_view kChineseLanMarker = kArrayDeclared<kLanArray>;
 inline constexpr std::string_view kChineseWlanMarker = kArrayDeclared<kWlanArray>;
+inline constexpr std::string_view kStatusMarker = kArrayValues<kStatusArray>;
 inline constexpr std::string_view kLanMarker = kArrayValues<kLanArray>;
 inline constexpr std::string_view kWlanMarker = kArrayValues<kWlanArray>;
 inline constexpr std::string_view kWanMarker = kArrayValues<kWanArray>;

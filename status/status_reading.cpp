@@ -4,6 +4,8 @@
 #include "status/status_reading.h"
 
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +56,11 @@ constexpr std::array kStatusWitnesses = {kLanMarker, kWanMarker};
 constexpr std::array kNetworkWitnesses = {kNetworkMarker};
 constexpr std::array kStationWitnesses = {kStationMarker};
 
+// Where statusPara keeps the seconds since the router started. The Chinese firmware writes its
+// firmware and hardware versions ahead of it, the English one after it.
+constexpr std::size_t kChineseUptimeIndex = 7;
+constexpr std::size_t kEnglishUptimeIndex = 4;
+
 constexpr std::size_t kLanMinimum = 3;
 constexpr std::size_t kWlanMinimum = 12;
 constexpr std::size_t kWanMinimum = 16;
@@ -88,6 +95,17 @@ std::optional<int> chineseCode(std::string_view piece) {
 // A Chinese number that may run to more digits than a code (a channel, a station count).
 std::optional<int> chineseNumber(std::string_view piece) {
     return piece.starts_with('\n') ? englishCode(piece.substr(1)) : std::nullopt;
+}
+
+// A count of seconds: decimal digits only, nothing that would overflow.
+std::optional<std::int64_t> secondsCount(std::string_view value) {
+    std::int64_t seconds = 0;
+    const char* const end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+    if (value.empty() || value.front() == '-' || error != std::errc{} || stop != end) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 std::optional<std::string> textOf(std::optional<int> code, std::span<const CodeText> table) {
@@ -139,6 +157,10 @@ std::string channelText(std::string_view opening, std::string_view channel) {
 }
 
 void readChineseStatus(std::string_view page, StatusReading& r) {
+    if (const Pieces p = chineseSection(page, kStatusMarker, kChineseUptimeIndex + 1);
+        !p.empty() && p[kChineseUptimeIndex].starts_with('\n')) {
+        r.routerUptimeSeconds = secondsCount(std::string_view(p[kChineseUptimeIndex]).substr(1));
+    }
     if (const Pieces p = chineseSection(page, kChineseLanMarker, kLanMinimum); !p.empty()) {
         r.lanMac = stripQuotesAndParens(p[0]);
         r.lanIp = stripQuotes(p[1]);
@@ -239,6 +261,9 @@ LinkState englishLinkState(const Pieces& v) {
 }
 
 void readEnglishStatus(std::string_view page, StatusReading& r) {
+    if (const Pieces v = englishSection(page, kStatusMarker, kEnglishUptimeIndex + 1); !v.empty()) {
+        r.routerUptimeSeconds = secondsCount(v[kEnglishUptimeIndex]);
+    }
     if (const Pieces v = englishSection(page, kLanMarker, kLanMinimum); !v.empty()) {
         r.lanMac = v[0];
         r.lanIp = v[1];

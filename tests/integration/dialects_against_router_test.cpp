@@ -2,6 +2,7 @@
 // Chinese firmware and the English one, which writes its arrays and codes in its own way.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 
 #include "control/commands.h"
@@ -48,6 +49,7 @@ TEST_P(DialectsAgainstRouterTest, PassShowsTheRouterState) {
         state.wdsState = 5;
         state.broadcastOn = false;
         state.stationCount = 4;
+        state.systemUptime = std::chrono::seconds(5'000'000'000);  // beyond 32 bits
     });
     refreshStatus(context);
 
@@ -71,6 +73,11 @@ TEST_P(DialectsAgainstRouterTest, PassShowsTheRouterState) {
     EXPECT_EQ(shown(Field::broadcastStateBox), "无线网络信号不可被发现");
     EXPECT_EQ(shown(Field::stationCountLabel), "无线网络连接数： " + copied("4"));
     EXPECT_TRUE(host.messages.empty());
+    ASSERT_TRUE(context.routerStatus);
+    // The router's own clock counts on while the test runs; a minute is plenty.
+    const std::int64_t uptime = context.routerStatus->routerUptimeSeconds.value_or(-1);
+    EXPECT_GE(uptime, 5'000'000'000);
+    EXPECT_LT(uptime, 5'000'000'060);
 
     router.updateState([](sim::RouterState& state) {
         state.channel = 9;

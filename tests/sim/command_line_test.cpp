@@ -89,6 +89,8 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
         "500",
         "--extra-pieces",
         "10000",
+        "--reboot-seconds",
+        "2",
     });
     ASSERT_EQ(parsed.error, "");
     const SimOptions& o = parsed.options;
@@ -128,6 +130,7 @@ TEST(CommandLineTest, EverySwitchReachesItsOption) {
     EXPECT_EQ(o.initialState.width, 1);
     EXPECT_EQ(m.status, 500);
     EXPECT_EQ(m.extraPieces, 10000u);
+    EXPECT_EQ(o.rebootDuration, 2000ms);
 }
 
 TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
@@ -226,18 +229,18 @@ TEST(ExecutableTest, HelpDocumentsEverySwitch) {
     const std::string help = readFrom(child.out, false);
     ::close(child.out);
     EXPECT_EQ(exitCode(child.pid), 0);
-    for (const char* name : {"--address",      "--port",
-                             "--account",      "--password",
-                             "--ssid",         "--radio",
-                             "--broadcast",    "--wan",
-                             "--stations",     "--station-step-ms",
-                             "--dial-ms",      "--log",
-                             "--delay-ms",     "--drop-every",
-                             "--encoding",     "--utf8",
-                             "--chunked",      "--truncate-at",
-                             "--huge-body",    "--redirect-to",
-                             "--refuse-login", "--one-line-array",
-                             "--help"}) {
+    for (const char* name : {"--address",        "--port",
+                             "--account",        "--password",
+                             "--ssid",           "--radio",
+                             "--broadcast",      "--wan",
+                             "--stations",       "--station-step-ms",
+                             "--dial-ms",        "--log",
+                             "--delay-ms",       "--drop-every",
+                             "--encoding",       "--utf8",
+                             "--chunked",        "--truncate-at",
+                             "--huge-body",      "--redirect-to",
+                             "--refuse-login",   "--one-line-array",
+                             "--reboot-seconds", "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
 }

@@ -140,6 +140,40 @@ TEST_F(RouterSiteTest, UnknownPageIs404AfterTheLogin) {
     EXPECT_EQ(get("/userRpm/Nothing.htm", std::nullopt).status, 401);
 }
 
+// Only the button restarts the router, and only a request the router takes; the page itself is
+// harmless in both dialects.
+TEST_F(RouterSiteTest, RebootPageRestartsOnlyOnItsButton) {
+    struct Case {
+        Dialect dialect;
+        std::string target;
+        std::optional<std::string> referer;
+        int status;
+        bool restarts;
+    };
+    const std::string button = "/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4";
+    for (const Case& c :
+         {Case{Dialect::chinese, "/userRpm/SysRebootRpm.htm", kOwnReferer, 200, false},
+          Case{Dialect::chinese, button, kOwnReferer, 200, true},
+          Case{Dialect::chinese, button, std::nullopt, 200, false},
+          Case{Dialect::english, "/userRpm/SysRebootRpm.htm", std::nullopt, 200, false},
+          Case{Dialect::english, button, std::nullopt, 200, true}}) {
+        rules.dialect = c.dialect;
+        SiteRequest request;
+        request.target = c.target;
+        request.authorization = login();
+        request.rawAuthorization = login();
+        request.referer = c.referer;
+        request.host = "192.168.1.1:80";
+        request.localAddress = "192.168.1.1";
+        const SiteResponse response = answerRequest(model, rules, request, t0);
+        EXPECT_EQ(response.status, c.status) << c.target;
+        EXPECT_EQ(response.restarts, c.restarts)
+            << c.target << " referer " << c.referer.has_value();
+    }
+    rules.dialect = Dialect::chinese;
+    EXPECT_FALSE(get(button, login("admin", "wrong")).restarts);
+}
+
 struct SsidCase {
     std::string name;
     std::string sent;      // as it stands in the target

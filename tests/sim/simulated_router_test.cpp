@@ -9,6 +9,12 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "status/script_array.h"
 #include "tests/sim/raw_client.h"
 #include "tests/support/fixtures.h"
@@ -30,6 +36,33 @@ const std::string kRadioTail =
 
 std::vector<std::string> wanPieces(const std::string& page) {
     return splitScriptArray(extractScriptArray(page, "var wanPara = new Array(", kArrayEnd));
+}
+
+// Whether a connection to the port is refused outright, as by a router that is away.
+bool refused(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool refusedNow =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+        errno == ECONNREFUSED;
+    ::close(fd);
+    return refusedNow;
+}
+
+// Polls `condition` every 20 ms for at most `limit`.
+template <typename Condition>
+bool within(std::chrono::milliseconds limit, Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
 }
 
 class SimulatedRouterTest : public ::testing::Test {
@@ -63,6 +96,49 @@ TEST_F(SimulatedRouterTest, RawBlanksAndGbkInTheTargetReachTheFormAndTheLogUntou
     EXPECT_EQ(requests[0].head.method, "GET");
     EXPECT_EQ(requests[0].head.target, target);
     EXPECT_EQ(requests[0].head.headerLines.at(1), "Authorization:YWRtaW46YWRtaW4=");
+}
+
+// The reboot answers first, then the router is away (its port refuses connections) and comes
+// back on the same port with its clock at 0, its settings kept and its WAN link dialled again.
+TEST_F(SimulatedRouterTest, RebootAnswersThenRefusesThenComesBackFresh) {
+    options.rebootDuration = 1500ms;
+    options.initialState.systemUptime = 100'000s;
+    start();
+    router->updateState([](RouterState& state) {
+        state.ssid = "kept";
+        state.wanLink = WanLink::offline;
+    });
+    const std::uint16_t port = router->port();
+
+    const Answer answer = get("/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4%C2%B7%D3%C9%C6%F7");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_FALSE(answer.body.empty());
+    EXPECT_TRUE(within(1000ms, [&] { return refused(port); }));
+    EXPECT_TRUE(within(15s, [&] { return !refused(port); }));
+
+    const Answer status = get("/userRpm/StatusRpm.htm");
+    ASSERT_EQ(status.status, 200);
+    const std::vector<std::string> statusPara =
+        splitScriptArray(extractScriptArray(status.body, "var statusPara = new Array(", kArrayEnd));
+    ASSERT_GE(statusPara.size(), 8u);
+    const long long uptime = std::stoll(statusPara[7]);
+    EXPECT_GE(uptime, 0);
+    EXPECT_LT(uptime, 60);                           // from 100000 s back to nearly 0
+    EXPECT_EQ(wanPieces(status.body).at(0), "\n4");  // up again, as at the start
+    EXPECT_NE(status.body.find("\"kept\""), std::string::npos);
+}
+
+// A router stopped while it is away does not wait out its restart, nor come back.
+TEST_F(SimulatedRouterTest, StopDuringARebootEndsAtOnce) {
+    options.rebootDuration = 60s;
+    start();
+    const std::uint16_t port = router->port();
+    EXPECT_EQ(get("/userRpm/SysRebootRpm.htm?Reboot=1").status, 200);
+    ASSERT_TRUE(within(1000ms, [&] { return refused(port); }));
+    const auto before = std::chrono::steady_clock::now();
+    router->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 30s);
+    EXPECT_TRUE(refused(port));
 }
 
 TEST_F(SimulatedRouterTest, English401RefusesLikeTheEnglishFirmwareAndStillLetsTheRightLoginIn) {

@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandCase{"hang_up", hangUp, {}, std::string(kHangUpTarget), texts::kHungUp},
         CommandCase{"dial", dial, {}, std::string(kDialTarget), texts::kDialling},
+        CommandCase{"reboot",
+                    rebootRouter,
+                    {},
+                    "/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4%C2%B7%D3%C9%C6%F7",
+                    texts::kRouterRestarting},
         CommandCase{
             "broadcast_off",
             toggleSsidBroadcast,
@@ -263,6 +268,17 @@ TEST(CommandFailureTest, FailedRequestShowsWhyAfterTheWait) {
     transport->setDelay(std::chrono::milliseconds(50));
     dial(context);
     EXPECT_GT(dispatchesBeforeStatus, 0);  // the wait came first
+    ASSERT_EQ(host.statusLines.size(), 1u);
+    EXPECT_EQ(host.statusLines[0], std::make_pair(notDelivered(texts::kReasonRefused), kRed));
+}
+
+// A router that is already down does not restart: the line must not say it does.
+TEST(CommandFailureTest, RebootNotDeliveredSaysWhy) {
+    RecordingHost host;
+    auto transport = std::make_shared<ScriptedTransport>();  // answers nothing
+    ProgramContext context{host, transport};
+    context.login = {"a", "b", "80", "10.0.0.1"};
+    rebootRouter(context);
     ASSERT_EQ(host.statusLines.size(), 1u);
     EXPECT_EQ(host.statusLines[0], std::make_pair(notDelivered(texts::kReasonRefused), kRed));
 }

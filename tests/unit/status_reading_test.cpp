@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -36,6 +37,7 @@ struct RealAnswer {
     // Every field a pass writes; a field missing here must keep its text.
     std::map<Field, std::string> shown;
     Color linkColor;
+    std::optional<std::int64_t> uptime;  // statusPara's seconds since the router started
 };
 
 // What the router's own pages show, read from their script (StatusRpm's document.write lines,
@@ -132,27 +134,30 @@ TEST_P(RealAnswerTest, PassShowsWhatTheRoutersOwnPagesShow) {
     } else {
         EXPECT_FALSE(host.colors.contains(Field::wanLinkBox));
     }
+    ASSERT_TRUE(context.routerStatus);
+    EXPECT_EQ(context.routerStatus->routerUptimeSeconds, a.uptime);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RealAnswerTest,
-    ::testing::Values(RealAnswer{"wr740n_factory", "wr740n-v4-en/StatusRpm.http",
-                                 "wr740n-v4-en/WlanNetworkRpm.http",
-                                 "wr740n-v4-en/WlanStationRpm_Page1.http", wr740nFactory(), kRed},
-                      RealAnswer{"wr740n_radio_off",
-                                 "wr740n-v4-en/StatusRpm_after_wlan_disable.http",
-                                 "wr740n-v4-en/WlanNetworkRpm_after_Save.http",
-                                 "wr740n-v4-en/WlanStationRpm_Page1.http", wr740nRadioOff(), kRed},
-                      RealAnswer{"wr841n_arrays_only", "wr841n-v11-en/StatusRpm_arrays.htm",
-                                 nullptr, nullptr, wr841n(), kRed},
-                      // Refusal pages hold no array: whatever else a refusal does, it shows
-                      // nothing of a router it could not read.
-                      RealAnswer{"wr740n_wrong_password",
-                                 "wr740n-v4-en/401_wrong_password.http",
-                                 "wr740n-v4-en/501_unknown_page.http",
-                                 "wr740n-v4-en/501_unknown_page.http",
-                                 {},
-                                 kBlack}),
+    ::testing::Values(
+        RealAnswer{"wr740n_factory", "wr740n-v4-en/StatusRpm.http",
+                   "wr740n-v4-en/WlanNetworkRpm.http", "wr740n-v4-en/WlanStationRpm_Page1.http",
+                   wr740nFactory(), kRed, 2486},
+        RealAnswer{"wr740n_radio_off", "wr740n-v4-en/StatusRpm_after_wlan_disable.http",
+                   "wr740n-v4-en/WlanNetworkRpm_after_Save.http",
+                   "wr740n-v4-en/WlanStationRpm_Page1.http", wr740nRadioOff(), kRed, 2501},
+        RealAnswer{"wr841n_arrays_only", "wr841n-v11-en/StatusRpm_arrays.htm", nullptr, nullptr,
+                   wr841n(), kRed, 446},
+        // Refusal pages hold no array: whatever else a refusal does, it shows
+        // nothing of a router it could not read.
+        RealAnswer{"wr740n_wrong_password",
+                   "wr740n-v4-en/401_wrong_password.http",
+                   "wr740n-v4-en/501_unknown_page.http",
+                   "wr740n-v4-en/501_unknown_page.http",
+                   {},
+                   kBlack,
+                   std::nullopt}),
     testing::CaseName());
 
 TEST_F(RealAnswerTest, RawCodesOfTheFactoryState) {
@@ -285,6 +290,23 @@ TEST(EnglishWirelessTest, CodesOnlyThatFirmwareWrites) {
     r = readStatusPage(page("x", "0"), FirmwareDialect::chinese);
     EXPECT_FALSE(r.channel);
     EXPECT_EQ(r.wdsState, texts::kWdsInit);
+}
+
+// What is not a count of seconds tells no uptime, rather than a wrong one.
+TEST(UptimeReadingTest, NoUptimeFromWhatIsNotACount) {
+    using sim::ScriptValue;
+    for (const std::string_view uptime : {"-5", "12x", "", "99999999999999999999"}) {
+        std::vector<ScriptValue> values(4, ScriptValue::number(1));
+        values.push_back(ScriptValue{std::string(uptime), false});
+        const std::string page = sim::renderEnglishFirmwarePage(
+            {sim::renderScriptArray("statusPara", values, sim::ArrayLayout::linePerValue),
+             sim::renderScriptArray(
+                 "lanPara",
+                 {ScriptValue::quote("m"), ScriptValue::quote("i"), ScriptValue::quote("k")},
+                 sim::ArrayLayout::rows)},
+            "Status");
+        EXPECT_FALSE(readStatusPage(page, FirmwareDialect::english).routerUptimeSeconds) << uptime;
+    }
 }
 
 // A Chinese page is read as it always was, whatever dialect the router was read in before.

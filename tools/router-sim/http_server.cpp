@@ -382,6 +382,9 @@ class RouterServer final : public httplib::Server {
         }
         ::shutdown(sock, SHUT_RDWR);
         ::close(sock);
+        if (hooks_.closed) {
+            hooks_.closed();
+        }
         return true;
     }
 

@@ -40,6 +40,8 @@ struct HttpHooks {
     // Runs before an answer, on the connection's own thread; may wait, and says how to answer.
     std::function<AnswerPlan()> beforeAnswer;
     std::function<WireResponse(const SiteRequest&)> answer;
+    // After a connection has been closed, on the thread that served it; may be empty.
+    std::function<void()> closed;
 };
 
 class HttpServer {

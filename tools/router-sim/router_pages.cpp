@@ -234,6 +234,15 @@ std::string notFoundPage() {
            "</HTML>\r\n";
 }
 
+std::string rebootPage(bool restarting) {
+    // 重启路由器 / 正在重启……
+    const std::string_view text =
+        restarting ? "\xD5\xFD\xD4\xDA\xD6\xD8\xC6\xF4\xA1\xAD\xA1\xAD"
+                   : "<FORM action=\"SysRebootRpm.htm\" method=\"get\"><INPUT name=\"Reboot\" "
+                     "type=\"submit\" value=\"\xD6\xD8\xC6\xF4\xC2\xB7\xD3\xC9\xC6\xF7\"></FORM>";
+    return renderFirmwarePage({}, text);
+}
+
 std::string indexPage() {
     const auto link = [](std::string_view target, std::string_view name) {
         return "<A href=\"" + std::string(target) + "\">" + std::string(name) + "</A>";

@@ -59,6 +59,10 @@ inline constexpr std::string_view kNoAuthorityBody =
 
 std::string notFoundPage();
 
+// /userRpm/SysRebootRpm.htm: the page with its one button; with `restarting`, the page the
+// router sends just before it goes away.
+std::string rebootPage(bool restarting);
+
 // "/": the frame page a browser gets first, pointing at the status pages.
 std::string indexPage();
 

@@ -45,6 +45,14 @@ SiteResponse statusPage(RouterModel& model, const SiteRules& rules, const FormFi
     return page(renderStatusPage(model.stateAt(now), rules.oneLineArrays));
 }
 
+// "Reboot" with any value restarts the router; the page goes out first.
+SiteResponse rebootRequestPage(RouterModel&, const SiteRules&, const FormFields& form, TimePoint) {
+    const bool restarting = fieldValue(form, "Reboot").has_value();
+    SiteResponse response = page(rebootPage(restarting));
+    response.restarts = restarting;
+    return response;
+}
+
 // A save needs "Save", with any value; a missing "ap=1" or "broadcast=2" switches that off.
 WirelessForm wirelessForm(const FormFields& form) {
     WirelessForm wireless;
@@ -97,7 +105,7 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
     const std::string target = request.target.substr(0, request.target.find(' '));
     const TargetParts parts = splitTarget(target);
     const bool known = parts.path == kStatusPage || parts.path == kWlanNetworkPage ||
-                       parts.path == kWlanStationPath;
+                       parts.path == kWlanStationPath || parts.path == kRebootPage;
     if (!known && parts.path != "/") {
         return englishAnswer(501, "Not Implemented", englishLoginFailedPage());
     }
@@ -109,6 +117,11 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
         return englishAnswer(200, "OK", indexPage());
     }
     const FormFields form = parseQuery(parts.query);
+    if (parts.path == kRebootPage) {
+        SiteResponse response = englishAnswer(200, "OK", rebootPage(false));
+        response.restarts = fieldValue(form, "Reboot").has_value();
+        return response;
+    }
     if (parts.path == kStatusPage) {
         if (fieldValue(form, "Disconnect")) {
             model.disconnect(now);
@@ -197,6 +210,8 @@ SiteResponse answerRequest(RouterModel& model, const SiteRules& rules, const Sit
         handler = wlanNetworkPage;
     } else if (parts.path == kWlanStationPath) {
         handler = wlanStationPage;
+    } else if (parts.path == kRebootPage) {
+        handler = rebootRequestPage;
     } else if (parts.path == "/") {
         return page(indexPage());
     } else {

@@ -31,6 +31,8 @@ struct SiteResponse {
     // Set: the answer leaves as the English firmware's web server writes it, with this text
     // after the status code, "Connection: close" and no Content-Length.
     std::string reason;
+    // The router restarts once this answer has left.
+    bool restarts = false;
 };
 
 struct SiteRules {

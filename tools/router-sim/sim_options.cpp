@@ -197,6 +197,13 @@ const std::array kSwitches = {
                    o.timings.dialDuration = std::chrono::milliseconds(n);
                });
            }},
+    Switch{"--reboot-seconds", "N",
+           "a request to the reboot page keeps the router away for N s, refusing connections, "
+           "before it comes back with its uptime at 0 (default 5)",
+           [](SimOptions& o, std::string_view v) {
+               return setNumber(v, 3600,
+                                [&](auto n) { o.rebootDuration = std::chrono::seconds(n); });
+           }},
     Switch{"--log", "FILE",
            "write one line per request to FILE (started afresh): UTC time, method, raw target "
            "and each header line as sent, separated by tabs; control bytes as \\xNN",
@@ -418,7 +425,8 @@ std::string helpText() {
         "Pages: /userRpm/StatusRpm.htm (with ?Connect=..&wan=1 it dials, with\n"
         "?Disconnect=..&wan=1 it hangs up), /userRpm/WlanNetworkRpm.htm (with ?ssid1=..&Save=..\n"
         "it applies the wireless form: ssid1, ap, broadcast=2, channel, mode, chanWidth) and\n"
-        "/userRpm/WlanStationRpm.htm?Page=N. Every request needs the login in Authorization,\n"
+        "/userRpm/WlanStationRpm.htm?Page=N; /userRpm/SysRebootRpm.htm?Reboot=.. restarts it.\n"
+        "Every request needs the login in Authorization,\n"
         "as bare Base64 or after \"Basic \" (else 401 with 登录失败); the pages also need a\n"
         "Referer that names the router's host (else the \"no authority\" line).\n"
         "\n";

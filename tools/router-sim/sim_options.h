@@ -43,6 +43,8 @@ struct SimOptions {
     RouterState initialState;
     Timings timings;
     Misbehaviour misbehaviour;
+    // How long a restart keeps the router away: connections are refused meanwhile.
+    std::chrono::milliseconds rebootDuration{5000};
     std::string logPath;              // empty: the requests are kept in memory only
     std::size_t keptRequests = 4096;  // the last ones that requests() gives
 };

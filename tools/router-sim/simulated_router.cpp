@@ -3,25 +3,82 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "tools/router-sim/http_server.h"
 #include "tools/router-sim/response_shaping.h"
 #include "tools/router-sim/router_site.h"
 
 namespace routerdesk::sim {
+namespace {
+
+// Set on the connection's own thread when its answer asked for a restart, so that the restart
+// begins only once that answer has left.
+thread_local bool t_restartAsked = false;
+
+}  // namespace
 
 struct SimulatedRouter::Impl {
     explicit Impl(SimOptions o)
         : options(std::move(o)),
           model(options.initialState, options.timings, Clock::now()),
           misbehaviour(options.misbehaviour),
-          server(HttpHooks{
-              [this](const RequestHead& head) {
-                  log.record({std::chrono::system_clock::now(), head});
-              },
-              [this] { return beforeAnswer(); },
-              [this](const SiteRequest& request) { return answer(request); },
-          }) {}
+          server(std::make_unique<HttpServer>(hooks())) {}
+
+    HttpHooks hooks() {
+        return HttpHooks{
+            [this](const RequestHead& head) {
+                log.record({std::chrono::system_clock::now(), head});
+            },
+            [this] { return beforeAnswer(); },
+            [this](const SiteRequest& request) { return answer(request); },
+            [this] { connectionClosed(); },
+        };
+    }
+
+    void connectionClosed() {
+        if (!t_restartAsked) {
+            return;
+        }
+        t_restartAsked = false;
+        const std::lock_guard lock(mutex);
+        if (stopping) {
+            restarting = false;
+            return;
+        }
+        if (restartThread.joinable()) {
+            restartThread.join();  // the last restart's, which has finished
+        }
+        restartThread = std::thread([this] { restart(); });
+    }
+
+    // The router goes away (its port refuses connections), then comes back as from power-on:
+    // the settings kept, the clocks at 0, the WAN link dialled as at the first start.
+    void restart() {
+        server->stop();
+        {
+            std::unique_lock lock(mutex);
+            stopped.wait_for(lock, options.rebootDuration, [this] { return stopping; });
+            if (stopping) {
+                restarting = false;
+                return;
+            }
+            const TimePoint now = Clock::now();
+            RouterState state = model.stateAt(now);
+            state.systemUptime = std::chrono::seconds{0};
+            state.onlineTime = std::chrono::seconds{0};
+            state.wanLink = options.initialState.wanLink;
+            state.rebootPending = false;
+            model.replaceState(state, now);
+        }
+        auto fresh = std::make_unique<HttpServer>(hooks());
+        // A port taken meanwhile leaves the router away, as a router that does not boot.
+        if (fresh->start(options.address, port)) {
+            server = std::move(fresh);
+        }
+        const std::lock_guard lock(mutex);
+        restarting = false;
+    }
 
     AnswerPlan beforeAnswer() {
         std::unique_lock lock(mutex);
@@ -57,6 +114,10 @@ struct SimulatedRouter::Impl {
                                   .english401 = misbehaviour.english401,
                                   .dialect = options.dialect};
             wire.response = answerRequest(model, rules, request, Clock::now());
+            if (wire.response.restarts && !restarting && !stopping) {
+                restarting = true;
+                t_restartAsked = true;
+            }
             wire.chunked = misbehaviour.chunked;
             wire.truncateAt = misbehaviour.truncateAt;
             shape = {misbehaviour.utf8, misbehaviour.hugeBytes, misbehaviour.encoding,
@@ -72,12 +133,15 @@ struct SimulatedRouter::Impl {
     Misbehaviour misbehaviour;
     unsigned long answered = 0;
     bool stopping = false;
+    bool restarting = false;  // from the reboot request's answer until the router is back
     std::condition_variable stopped;
+    // Only the restart thread replaces the server; stop() joins it before it stops the server.
+    std::thread restartThread;
 
     RequestLog log{options.keptRequests};
     std::uint16_t port = 0;
     // Last, so that it stops before the state its workers use goes away.
-    HttpServer server;
+    std::unique_ptr<HttpServer> server;
 };
 
 SimulatedRouter::SimulatedRouter(SimOptions options)
@@ -101,7 +165,7 @@ bool SimulatedRouter::start() {
         impl.model.replaceState(impl.options.initialState, Clock::now());
     }
     const std::optional<std::uint16_t> port =
-        impl.server.start(impl.options.address, impl.options.port);
+        impl.server->start(impl.options.address, impl.options.port);
     if (!port) {
         return false;
     }
@@ -110,12 +174,17 @@ bool SimulatedRouter::start() {
 }
 
 void SimulatedRouter::stop() {
+    std::thread restart;
     {
         const std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
+        restart = std::move(impl_->restartThread);
     }
     impl_->stopped.notify_all();
-    impl_->server.stop();
+    if (restart.joinable()) {
+        restart.join();
+    }
+    impl_->server->stop();
 }
 
 std::uint16_t SimulatedRouter::port() const {
