@@ -19,7 +19,7 @@ void startUp(ProgramContext& context) {
     host.dispatchPendingMessages();
     loadLogin(context.login, settingsFileOf(context));
     if (context.login.account.empty() || context.login.password.empty()) {
-        host.runLoginWindow();
+        host.runLoginWindow(LoginWindowUse::startUp);
     }
     if (context.login.account.empty()) {
         endProgram(context, kExitOk);

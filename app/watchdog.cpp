@@ -213,9 +213,9 @@ std::string durationText(seconds duration) {
     return text;
 }
 
-WatchdogNotice noticeOf(const WatchdogEvent& event) {
+TrayNotice noticeOf(const WatchdogEvent& event) {
     const TimePoint when = event.since.value_or(event.at);
-    WatchdogNotice notice;
+    TrayNotice notice;
     std::string& body = notice.body;
     switch (event.kind) {
         case Kind::linkDown:

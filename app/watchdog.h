@@ -11,6 +11,7 @@
 
 #include "core/program_context.h"
 #include "core/router_status.h"
+#include "core/tray.h"
 
 namespace routerdesk {
 
@@ -25,15 +26,6 @@ struct WatchdogPass {
     // The router's own uptime, where its firmware tells it.
     std::optional<std::int64_t> routerUptimeSeconds;
     TimePoint at;
-};
-
-// The tray icon's picture.
-enum class TrayState {
-    unknown,        // no pass yet, or the router answers but has not told its WAN link
-    broadbandUp,    // connected
-    broadbandDown,  // down, without cable, or dialling
-    unreachable,    // no answer, or the router refuses this computer
-    loginRefused,
 };
 
 struct WatchdogEvent {
@@ -120,17 +112,8 @@ std::string durationText(std::chrono::seconds duration);
 // The main window's words for a link state (empty for unknown), GBK.
 std::string_view linkWords(LinkState link);
 
-// What a notification is about: a face that can replace a notification shows one per topic, so
-// that "back" takes the place of the "down" before it.
-enum class NoticeTopic { broadband, router, login };
-
-// What the notification says, GBK.
-struct WatchdogNotice {
-    std::string title;
-    std::string body;
-    NoticeTopic topic = NoticeTopic::router;
-};
-WatchdogNotice noticeOf(const WatchdogEvent& event);
+// What the notification says.
+TrayNotice noticeOf(const WatchdogEvent& event);
 
 // The tray's tooltip: the state in words and since when, GBK.
 std::string trayTooltip(TrayState state, std::optional<TimePoint> since);

@@ -93,4 +93,23 @@ inline constexpr std::string_view kLogOutage = "\xD6\xD0\xB6\xCF\xCA\xB1\xB3\xA4
 // Between a link-down event's title and the link's words in the log: ：
 inline constexpr std::string_view kLogDetailOpen = "\xA3\xBA";
 
+// The tray menu.
+// 显示/隐藏主窗口
+inline constexpr std::string_view kMenuShowHide =
+    "\xCF\xD4\xCA\xBE/\xD2\xFE\xB2\xD8\xD6\xF7\xB4\xB0\xBF\xDA";
+// 重新设置登录...
+inline constexpr std::string_view kMenuChangeLogin =
+    "\xD6\xD8\xD0\xC2\xC9\xE8\xD6\xC3\xB5\xC7\xC2\xBC...";
+// 重启路由器...
+inline constexpr std::string_view kMenuReboot = "\xD6\xD8\xC6\xF4\xC2\xB7\xD3\xC9\xC6\xF7...";
+inline constexpr std::string_view kMenuQuit = "\xCD\xCB\xB3\xF6";  // 退出
+// 确定要重启路由器吗？重启期间约一分钟无法上网。
+inline constexpr std::string_view kRebootQuestion =
+    "\xC8\xB7\xB6\xA8\xD2\xAA\xD6\xD8\xC6\xF4\xC2\xB7\xD3\xC9\xC6\xF7\xC2\xF0\xA3\xBF"
+    "\xD6\xD8\xC6\xF4\xC6\xDA\xBC\xE4\xD4\xBC\xD2\xBB\xB7\xD6\xD6\xD3\xCE\xDE\xB7\xA8"
+    "\xC9\xCF\xCD\xF8\xA1\xA3";
+// 无法写入事件日志
+inline constexpr std::string_view kEventLogFailedTitle =
+    "\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCA\xC2\xBC\xFE\xC8\xD5\xD6\xBE";
+
 }  // namespace routerdesk::texts

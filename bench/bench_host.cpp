@@ -40,7 +40,9 @@ void BenchHost::showMessage(const std::string&) {
 
 void BenchHost::applyTheme(const Theme&) {}
 
-void BenchHost::runLoginWindow() {}
+bool BenchHost::runLoginWindow(LoginWindowUse) {
+    return false;
+}
 
 void BenchHost::activateMainWindow() {}
 

@@ -22,9 +22,14 @@ class BenchHost final : public Host {
     void dispatchPendingMessages() override;
     bool waitWhileDispatching(Completion& job, std::chrono::milliseconds idleLimit) override;
     void applyTheme(const Theme& theme) override;
-    void runLoginWindow() override;
+    bool runLoginWindow(LoginWindowUse use) override;
     void activateMainWindow() override;
     void showMainWindow() override;
+    void hideMainWindow() override {}
+    void closeMainWindow() override {}
+    void showTrayIcon(TrayState, const std::string&) override {}
+    void notify(const TrayNotice&) override {}
+    bool askYesNo(const std::string&) override { return false; }
     void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
 

@@ -57,9 +57,11 @@ std::string withoutLineFeeds(std::string text) {
 
 // The waiting message only for a command the router took; nothing is sent again, since the user
 // sees why and can click again.
-void sendCommand(ProgramContext& context, std::string_view target, std::string_view status) {
+// True when the router took the command: it answered 2xx with the login accepted.
+bool sendCommand(ProgramContext& context, std::string_view target, std::string_view status) {
     const RouterReply reply = fetchRouterPage(context, target);
     showCommandStatusLine(context, commandStatusLine(reply, status));
+    return commandTaken(reply);
 }
 
 // The firmware stops broadcasting on any wireless save without the switch, so every save but the
@@ -166,11 +168,11 @@ void renameSsid(ProgramContext& context) {
     sendCommand(context, target, texts::kSsidRenamed);
 }
 
-void rebootRouter(ProgramContext& context) {
+bool rebootRouter(ProgramContext& context) {
     std::string target(kRebootPage);
     target += kRebootQuery;
     target += encodeFormValue(kRebootCaption);
-    sendCommand(context, target, texts::kRouterRestarting);
+    return sendCommand(context, target, texts::kRouterRestarting);
 }
 
 }  // namespace routerdesk

@@ -36,7 +36,8 @@ void toggleSsidBroadcast(ProgramContext& context);
 void toggleWireless(ProgramContext& context);
 void renameSsid(ProgramContext& context);
 // Asks the router to restart; the caller has had the user confirm it. The router answers before
-// it goes away, so a delivered request says it is restarting, not that it is back.
-void rebootRouter(ProgramContext& context);
+// it goes away, so a delivered request says it is restarting, not that it is back. True when the
+// router took the request.
+bool rebootRouter(ProgramContext& context);
 
 }  // namespace routerdesk

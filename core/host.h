@@ -8,6 +8,7 @@
 #include "core/colors.h"
 #include "core/completion.h"
 #include "core/fields.h"
+#include "core/tray.h"
 
 namespace routerdesk {
 
@@ -43,11 +44,24 @@ class Host {
     // Gives every window of the program, present and future, the theme's look.
     virtual void applyTheme(const Theme& theme) = 0;
 
-    // The modal login window; returns when it has closed.
-    virtual void runLoginWindow() = 0;
+    // The modal login window; returns when it has closed: true when its OK saved a login, false
+    // when its close box shut it, which changes nothing.
+    virtual bool runLoginWindow(LoginWindowUse use) = 0;
     virtual void activateMainWindow() = 0;
     // Makes the main window visible; a window already shown stays as it is.
     virtual void showMainWindow() = 0;
+    // Takes the main window off the screen; the program keeps running in the tray.
+    virtual void hideMainWindow() = 0;
+    // Closes the main window as its close box does, which ends the program.
+    virtual void closeMainWindow() = 0;
+
+    // The tray icon: put in the tray on the first call, its picture and tooltip (GBK) replaced
+    // on later ones. Where a tray shows no tooltips, the tooltip is the menu's first line.
+    virtual void showTrayIcon(TrayState state, const std::string& tooltip) = 0;
+    // A notification from the tray icon; one of the same topic still on screen is replaced.
+    virtual void notify(const TrayNotice& notice) = 0;
+    // A blocking question with the buttons 是 and 否, on any system language; true for 是.
+    virtual bool askYesNo(const std::string& text) = 0;
 
     // Calls `call` once on the UI thread after `delay`, from the main loop or from inside a wait.
     // A call still due when the process ends is dropped.

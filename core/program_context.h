@@ -56,6 +56,11 @@ struct ProgramContext {
     // What the last refresh pass read, raw codes included; nothing before the first pass has
     // read a status page. The commands word their form in its dialect.
     std::optional<StatusReading> routerStatus;
+    // The user has put the main window away into the tray: a pass then asks only for the first
+    // page, which is all the watchdog needs.
+    bool mainWindowHidden = false;
+    // Called at the end of every refresh pass, however it ended, on the UI thread.
+    std::function<void()> afterPass;
 };
 
 }  // namespace routerdesk

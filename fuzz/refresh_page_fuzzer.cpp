@@ -53,9 +53,14 @@ class HeadlessHost : public Host {
         return true;
     }
     void applyTheme(const Theme&) override {}
-    void runLoginWindow() override { fail("the refresh opened the login window"); }
+    bool runLoginWindow(LoginWindowUse) override { fail("the refresh opened the login window"); }
     void activateMainWindow() override {}
     void showMainWindow() override {}
+    void hideMainWindow() override {}
+    void closeMainWindow() override {}
+    void showTrayIcon(TrayState, const std::string&) override {}
+    void notify(const TrayNotice&) override {}
+    bool askYesNo(const std::string&) override { fail("the refresh asked a question"); }
     // The pass under test never schedules anything.
     void runAfter(std::chrono::milliseconds, std::function<void()>) override {
         fail("the refresh scheduled a delayed call");

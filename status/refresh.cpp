@@ -60,10 +60,19 @@ class RefreshGuard {
     bool previous_;
 };
 
-}  // namespace
+// What the pages a hidden window's pass leaves out told when they were last read, so that the
+// commands still word their form from them.
+void keepWirelessPagesReading(const std::optional<StatusReading>& last, StatusReading& reading) {
+    if (!last) {
+        return;
+    }
+    reading.broadcastState = last->broadcastState;
+    reading.broadcastOn = last->broadcastOn;
+    reading.stationCount = last->stationCount;
+    reading.stationTotal = last->stationTotal;
+}
 
-void refreshStatus(ProgramContext& context) {
-    const RefreshGuard guard(context.refreshUnderWay);
+void runPass(ProgramContext& context) {
     Host& host = context.host;
 
     RouterReply first = fetchRouterPage(context, kStatusPage);
@@ -88,12 +97,19 @@ void refreshStatus(ProgramContext& context) {
     const FirmwareDialect known =
         context.routerStatus ? context.routerStatus->dialect : FirmwareDialect::chinese;
     StatusReading reading = readStatusPage(page, known);
+    if (context.mainWindowHidden) {
+        // Out of sight, the first page is all anyone looks at: the tray's watchdog.
+        keepWirelessPagesReading(context.routerStatus, reading);
+    }
     context.routerStatus = reading;
     showLanSection(host, reading);
     host.dispatchPendingMessages();
     showWirelessSection(host, reading);
     host.dispatchPendingMessages();
     showWanSection(host, reading);
+    if (context.mainWindowHidden) {
+        return;
+    }
 
     // A page may be as large as the cap on bodies; the old one goes before the next comes in.
     std::string().swap(page);
@@ -106,6 +122,18 @@ void refreshStatus(ProgramContext& context) {
     readStationPage(page, reading);
     write(host, Field::stationCountLabel, reading.stationCount);
     context.routerStatus = std::move(reading);
+}
+
+}  // namespace
+
+void refreshStatus(ProgramContext& context) {
+    {
+        const RefreshGuard guard(context.refreshUnderWay);
+        runPass(context);
+    }
+    if (context.afterPass) {
+        context.afterPass();
+    }
 }
 
 void handleRefreshTick(ProgramContext& context) {

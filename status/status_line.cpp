@@ -86,7 +86,15 @@ StatusLine passStatusLine(const PassRecord& pass) {
     return {std::string(texts::kRefreshNotice), kBlue};
 }
 
+bool commandTaken(const RouterReply& reply) {
+    return reply.outcome.answered && reply.outcome.succeeded() && !refusesLogin(reply) &&
+           !refusesThisComputer(reply.body);
+}
+
 StatusLine commandStatusLine(const RouterReply& reply, std::string_view waitingText) {
+    if (commandTaken(reply)) {
+        return {std::string(waitingText), kMagenta};
+    }
     const RequestOutcome& outcome = reply.outcome;
     if (!outcome.answered) {
         std::string text(texts::kCommandNotDeliveredOpen);
@@ -103,10 +111,7 @@ StatusLine commandStatusLine(const RouterReply& reply, std::string_view waitingT
         text += texts::kClose;
         return {std::move(text), kRed};
     }
-    if (refusesThisComputer(reply.body)) {
-        return {std::string(texts::kCommandNoAuthority), kRed};
-    }
-    return {std::string(waitingText), kMagenta};
+    return {std::string(texts::kCommandNoAuthority), kRed};
 }
 
 void showPassStatusLine(ProgramContext& context, unsigned commandLinesBeforePass) {

@@ -27,8 +27,9 @@ std::string_view failureReason(TransportFailure failure);
 std::string clockTime(std::chrono::system_clock::time_point when);
 
 StatusLine passStatusLine(const PassRecord& pass);
-// The command's waiting message (magenta) when the router took it with a 2xx answer; else why
-// not, in red.
+// The router answered 2xx, took the login and does not refuse this computer.
+bool commandTaken(const RouterReply& reply);
+// The command's waiting message (magenta) when the router took it; else why not, in red.
 StatusLine commandStatusLine(const RouterReply& reply, std::string_view waitingText);
 
 // Shows the line of the pass that has just ended. A command's line written while that pass

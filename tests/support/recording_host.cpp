@@ -76,12 +76,14 @@ void RecordingHost::applyTheme(const Theme& theme) {
     events.push_back("theme");
 }
 
-void RecordingHost::runLoginWindow() {
+bool RecordingHost::runLoginWindow(LoginWindowUse use) {
     ++loginWindows;
+    loginWindowUses.push_back(use);
     events.push_back("login window");
     if (loginWindow) {
         loginWindow();
     }
+    return loginWindowSaves;
 }
 
 void RecordingHost::activateMainWindow() {
@@ -92,6 +94,28 @@ void RecordingHost::activateMainWindow() {
 void RecordingHost::showMainWindow() {
     ++shows;
     events.push_back("show");
+}
+
+void RecordingHost::hideMainWindow() {
+    events.push_back("hide");
+}
+
+void RecordingHost::closeMainWindow() {
+    events.push_back("close");
+}
+
+void RecordingHost::showTrayIcon(TrayState state, const std::string& tooltip) {
+    trayIcons.emplace_back(state, tooltip);
+}
+
+void RecordingHost::notify(const TrayNotice& notice) {
+    notices.push_back(notice);
+}
+
+bool RecordingHost::askYesNo(const std::string& text) {
+    questions.push_back(text);
+    events.push_back("question");
+    return answersYes;
 }
 
 void RecordingHost::runAfter(std::chrono::milliseconds delay, std::function<void()> call) {

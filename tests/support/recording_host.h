@@ -28,9 +28,14 @@ class RecordingHost : public Host {
     void dispatchPendingMessages() override;
     bool waitWhileDispatching(Completion& job, std::chrono::milliseconds idleLimit) override;
     void applyTheme(const Theme& theme) override;
-    void runLoginWindow() override;
+    bool runLoginWindow(LoginWindowUse use) override;
     void activateMainWindow() override;
     void showMainWindow() override;
+    void hideMainWindow() override;
+    void closeMainWindow() override;
+    void showTrayIcon(TrayState state, const std::string& tooltip) override;
+    void notify(const TrayNotice& notice) override;
+    bool askYesNo(const std::string& text) override;
     void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
 
@@ -61,10 +66,16 @@ class RecordingHost : public Host {
     };
     std::vector<DelayedCall> delayedCalls;  // scheduled and not yet run
     std::function<void()> loginWindow;      // what the login window does, if anything
+    bool loginWindowSaves = false;          // what it answers: OK saved, or the close box
+    std::vector<LoginWindowUse> loginWindowUses;
+    std::vector<std::pair<TrayState, std::string>> trayIcons;  // every showTrayIcon
+    std::vector<TrayNotice> notices;
+    std::vector<std::string> questions;
+    bool answersYes = true;
     std::function<void()> duringMessage;    // what happens while a message box is up
     int themeNumber = 0;
     // The calls that order matters for: "theme", "dispatch", "login window", "period N",
-    // "message", "activate", "show", "run after N", "end N".
+    // "message", "activate", "show", "hide", "close", "question", "run after N", "end N".
     std::vector<std::string> events;
 };
 

@@ -309,7 +309,7 @@ class NoticeTest : public ::testing::TestWithParam<NoticeCase> {};
 
 TEST_P(NoticeTest, SaysWhatHappenedAndWhen) {
     const NoticeCase& c = GetParam();
-    const WatchdogNotice notice = noticeOf(c.event);
+    const TrayNotice notice = noticeOf(c.event);
     EXPECT_EQ(gbkToUtf8(notice.title), utf8(c.title));
     EXPECT_EQ(gbkToUtf8(notice.body), utf8(c.body));
     EXPECT_EQ(notice.topic, c.topic);

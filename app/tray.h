@@ -1,0 +1,53 @@
+// The tray: the watchdog fed by every refresh pass, the icon and notifications it decides, the
+// event log, and the tray menu's commands. The faces draw; this decides.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/watchdog.h"
+#include "core/program_context.h"
+#include "core/tray.h"
+
+namespace routerdesk {
+
+struct TrayMenuItem {
+    TrayCommand command;
+    std::string_view label;  // GBK
+};
+
+// The tray menu below its first line (the tooltip's words, where the tray shows no tooltips).
+std::span<const TrayMenuItem> trayMenu();
+
+class Tray {
+  public:
+    // Listens to the context's passes from now on; the context must outlive the tray.
+    explicit Tray(ProgramContext& context);
+    ~Tray();
+    Tray(const Tray&) = delete;
+    Tray& operator=(const Tray&) = delete;
+
+    // Puts the icon in the tray with the state known so far.
+    void show();
+
+    // A click on the icon: hides the main window, or shows and activates it.
+    void toggleMainWindow();
+    // A command of the tray menu.
+    void run(TrayCommand command);
+
+    const Watchdog& watchdog() const { return watchdog_; }
+
+  private:
+    void afterPass();
+    void changeLogin();
+    void rebootRouter();
+    void showIcon();
+
+    ProgramContext& context_;
+    Watchdog watchdog_;
+    std::optional<TrayState> shownState_;
+    bool logFailureTold_ = false;
+};
+
+}  // namespace routerdesk
