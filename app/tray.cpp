@@ -41,6 +41,22 @@ WatchdogPass passOf(const ProgramContext& context) {
 
 }  // namespace
 
+std::string_view trayIconName(TrayState state) {
+    switch (state) {
+        case TrayState::broadbandUp:
+            return "routerdesk-broadband-up";
+        case TrayState::broadbandDown:
+            return "routerdesk-broadband-down";
+        case TrayState::unreachable:
+            return "routerdesk-router-unreachable";
+        case TrayState::loginRefused:
+            return "routerdesk-login-refused";
+        case TrayState::unknown:
+            break;
+    }
+    return "routerdesk-state-unknown";
+}
+
 std::span<const TrayMenuItem> trayMenu() {
     return kMenu;
 }
@@ -59,8 +75,7 @@ void Tray::show() {
 
 void Tray::showIcon() {
     shownState_ = watchdog_.trayState();
-    context_.host.showTrayIcon(*shownState_,
-                               trayTooltip(*shownState_, watchdog_.trayStateSince()));
+    context_.host.showTrayIcon(*shownState_, trayTooltip(*shownState_, watchdog_.trayStateSince()));
 }
 
 void Tray::afterPass() {

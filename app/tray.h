@@ -17,6 +17,10 @@ struct TrayMenuItem {
     std::string_view label;  // GBK
 };
 
+// The icon's theme name for a state: the GTK face asks the icon theme for it; the Win32 face's
+// icon resources are built from the same files.
+std::string_view trayIconName(TrayState state);
+
 // The tray menu below its first line (the tooltip's words, where the tray shows no tooltips).
 std::span<const TrayMenuItem> trayMenu();
 

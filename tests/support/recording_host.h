@@ -72,7 +72,7 @@ class RecordingHost : public Host {
     std::vector<TrayNotice> notices;
     std::vector<std::string> questions;
     bool answersYes = true;
-    std::function<void()> duringMessage;    // what happens while a message box is up
+    std::function<void()> duringMessage;  // what happens while a message box is up
     int themeNumber = 0;
     // The calls that order matters for: "theme", "dispatch", "login window", "period N",
     // "message", "activate", "show", "hide", "close", "question", "run after N", "end N".
