@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/colors.h"
 
@@ -32,6 +33,29 @@ struct LinkShown {
     Color color = kBlack;
 };
 
+// One associated station as the station page lists it. Texts are GBK, as the page wrote them.
+struct StationRow {
+    std::string mac;
+    std::optional<int> state;  // an index into the firmware's own state names
+    std::optional<long long> packetsReceived, packetsSent;
+};
+
+// One page of the station list, with the page's own counts.
+struct StationPage {
+    std::optional<int> total;  // stations connected, on all pages together
+    int page = 1;              // which page this is
+    int perPage = 0;           // how many stations a page holds; 0 when the page did not say
+    std::vector<StationRow> rows;
+
+    // How many pages the list takes (1 when it is empty or the page did not say).
+    int pageCount() const {
+        if (!total || perPage <= 0 || *total <= perPage) {
+            return 1;
+        }
+        return (*total + perPage - 1) / perPage;
+    }
+};
+
 // One pass's reading. A field's text is empty (nullopt) where the pass leaves that field as it
 // is; the raw values are nullopt where the page did not tell them.
 struct StatusReading {
@@ -54,6 +78,9 @@ struct StatusReading {
     // Seconds since the router last started; a value lower than the one before means it
     // restarted in between.
     std::optional<std::int64_t> routerUptimeSeconds;
+    // The first station page's rows, when this pass read a station page that listed them; a
+    // pass that kept the last pass's count keeps no rows.
+    std::optional<StationPage> stations;
 };
 
 }  // namespace routerdesk

@@ -17,7 +17,7 @@ enum class TrayState {
 
 // What a notification is about: a face that can replace a notification shows one per topic, so
 // that "back" takes the place of the "down" before it.
-enum class NoticeTopic { broadband, router, login };
+enum class NoticeTopic { broadband, router, login, device };
 
 // A notification, GBK.
 struct TrayNotice {

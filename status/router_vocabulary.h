@@ -50,6 +50,10 @@ inline constexpr std::string_view kWlanStationPath = "/userRpm/WlanStationRpm.ht
 inline constexpr std::string_view kFirstStationPageQuery = "?Page=1";
 inline constexpr std::string_view kWlanStationPage =
     kJoined<kWlanStationPath, kFirstStationPageQuery>;
+// Page N of the station list is kWlanStationPath + kStationPageQuery + N.
+inline constexpr std::string_view kStationPageQuery = "?Page=";
+// The DHCP server's leases: host name, MAC, address and time left, one row a client.
+inline constexpr std::string_view kDhcpClientsPage = "/userRpm/AssignedIpAddrListRpm.htm";
 
 // The restart page: its form's one button restarts the router whatever value it sends.
 inline constexpr std::string_view kRebootPage = "/userRpm/SysRebootRpm.htm";
@@ -95,6 +99,9 @@ inline constexpr std::string_view kWlanArray = "wlanPara";
 // The station page: its count, page number and page size, then the stations on this page.
 inline constexpr std::string_view kWlanHostArray = "wlanHostPara";
 inline constexpr std::string_view kHostListArray = "hostList";
+// The DHCP page: the leases a row each, then their count and the values a row holds.
+inline constexpr std::string_view kDhcpListArray = "DHCPDynList";
+inline constexpr std::string_view kDhcpParaArray = "DHCPDynPara";
 
 inline constexpr std::string_view kArrayDeclaration = "var ";
 inline constexpr std::string_view kArrayAssignment = " =";
@@ -121,6 +128,11 @@ inline constexpr std::string_view kWanMarker = kArrayValues<kWanArray>;
 // The network page's one array, found with or without its "var ".
 inline constexpr std::string_view kNetworkMarker =
     kJoined<kWlanArray, kArrayAssignment, kNewArray, kArrayOpen>;
+// The station and DHCP pages' arrays, read as records.
+inline constexpr std::string_view kWlanHostMarker = kArrayValues<kWlanHostArray>;
+inline constexpr std::string_view kHostListMarker = kArrayValues<kHostListArray>;
+inline constexpr std::string_view kDhcpListMarker = kArrayValues<kDhcpListArray>;
+inline constexpr std::string_view kDhcpParaMarker = kArrayValues<kDhcpParaArray>;
 // The station page's first array, whatever a firmware names it: its first value is the count.
 inline constexpr std::string_view kStationMarker = kJoined<kNewArray, kArrayOpen>;
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "status/device_reading.h"
 #include "status/router_vocabulary.h"
 #include "status/script_array.h"
 #include "status/status_texts.h"
@@ -350,6 +351,9 @@ void readStationPage(std::string_view page, StatusReading& reading) {
     } else if (const Pieces p = chineseSection(page, kStationMarker, 1); !p.empty()) {
         reading.stationCount = std::string(texts::kStationCountPrefix) + p[0];
         reading.stationTotal = chineseNumber(p[0]);
+    }
+    if (StationPage stations = readStationList(page); stations.total) {
+        reading.stations = std::move(stations);
     }
 }
 
