@@ -203,4 +203,12 @@ std::string renderEnglishWlanStationPage(const RouterState& state, int page) {
         kTitle, "<CENTER><B>Wireless Stations Status</B></CENTER>");
 }
 
+std::string renderEnglishDhcpClientsPage(const RouterState& state) {
+    const DhcpArrays dhcp = dhcpArrays(state);
+    return renderEnglishFirmwarePage(
+        {renderScriptArray(kDhcpListArray, dhcp.list, ArrayLayout::rows, 4),
+         renderScriptArray(kDhcpParaArray, dhcp.para)},
+        kTitle, "<CENTER><B>DHCP Clients List</B></CENTER>");
+}
+
 }  // namespace routerdesk::sim

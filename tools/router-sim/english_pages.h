@@ -29,6 +29,9 @@ std::string renderEnglishWlanNetworkPage(const RouterState& state);
 // /userRpm/WlanStationRpm.htm?Page=N: wlanHostPara on one line, hostList a row per station.
 std::string renderEnglishWlanStationPage(const RouterState& state, int page);
 
+// /userRpm/AssignedIpAddrListRpm.htm: DHCPDynList a row per lease, DHCPDynPara a value a line.
+std::string renderEnglishDhcpClientsPage(const RouterState& state);
+
 // The answer to a client outside the router's LAN on this firmware.
 inline constexpr std::string_view kEnglishNoAuthorityBody =
     "<hr><h1><B>You have no authority to access this router!</B></h1><hr>";

@@ -2,6 +2,8 @@
 #include "tools/router-sim/router_pages.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -27,11 +29,50 @@ long long counter(const RouterState& state, long long base, long long perSecond)
     return base + perSecond * static_cast<long long>(state.systemUptime.count());
 }
 
-// The station's MAC: distinct, stable, from a locally administered range.
-std::string stationMac(int index) {
+// The devices the router makes up: makers' blocks from the registry, the host names their
+// systems send (none, or GBK, for some), one after the other as their count grows.
+struct MadeUp {
+    std::string_view block;  // the MAC's first three bytes
+    std::string_view hostName;
+};
+constexpr std::array<MadeUp, 8> kMadeUpStations = {{
+    {"A4-83-E7", "iPhone"},
+    {"64-09-80", "MI9-xiaomi"},
+    {"00-E0-FC", "HUAWEI_P30"},
+    {"5C-0A-5B", "Galaxy-S10"},
+    {"3C-97-0E", "DESKTOP-7Q2K1M"},
+    {"A8-E3-EE", "PS4-5D21"},
+    {"D8-BB-2C", ""},
+    {"8C-16-45", "\xBF\xCD\xCC\xFC\xB5\xE7\xC4\xD4"},  // 客厅电脑
+}};
+constexpr std::array<MadeUp, 4> kMadeUpWired = {{
+    {"00-11-32", "DiskStation"},
+    {"10-BF-48", "\xCA\xE9\xB7\xBF\xCC\xA8\xCA\xBD\xBB\xFA"},  // 书房台式机
+    {"B8-27-EB", "raspberrypi"},
+    {"00-15-5D", "HYPER-V-VM"},
+}};
+
+template <std::size_t N>
+Client madeUp(const std::array<MadeUp, N>& table, int index, std::string_view middle,
+              int firstAddress) {
+    const MadeUp& kind = table[static_cast<std::size_t>(index) % N];
     char mac[18];
-    std::snprintf(mac, sizeof mac, "02-1A-2B-3C-4D-%02X", index & 0xFF);
-    return mac;
+    std::snprintf(mac, sizeof mac, "%.8s-%.2s-%02X-%02X", kind.block.data(), middle.data(),
+                  (index >> 8) & 0xFF, index & 0xFF);
+    Client client;
+    client.mac = mac;
+    client.hostName = std::string(kind.hostName);
+    client.ip = "192.168.1." + std::to_string(firstAddress + index);
+    return client;
+}
+
+// A two-hour lease renewed on the hour: the time left, "HH:MM:SS", as the page writes it.
+std::string leaseLeft(const RouterState& state) {
+    const long long left = 7200 - state.systemUptime.count() % 3600;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", left / 3600, left / 60 % 60,
+                  left % 60);
+    return text;
 }
 
 }  // namespace
@@ -44,20 +85,64 @@ int rateIndex(const RouterState& state) {
     return state.rateIndex.value_or(state.mode >= 3 ? 71 : 11);  // 150 Mbit/s with 11n, else 54
 }
 
+std::vector<Client> routerClients(const RouterState& state) {
+    std::vector<Client> clients;
+    for (int i = 0; i < std::clamp(state.stationCount, 0, kMaxStations); ++i) {
+        clients.push_back(madeUp(kMadeUpStations, i, "3C", 100));
+    }
+    for (int i = 0; i < std::clamp(state.wiredCount, 0, kMaxWired); ++i) {
+        Client wired = madeUp(kMadeUpWired, i, "7A", 60);
+        wired.onWifi = false;
+        clients.push_back(std::move(wired));
+    }
+    clients.insert(clients.end(), state.clients.begin(), state.clients.end());
+    return clients;
+}
+
 StationArrays stationArrays(const RouterState& state, int page) {
-    const int count = std::clamp(state.stationCount, 0, kMaxStations);
+    std::vector<Client> stations;
+    if (state.radioOn) {
+        std::ranges::copy_if(routerClients(state), std::back_inserter(stations),
+                             [](const Client& client) { return client.onWifi; });
+    }
+    const int count = static_cast<int>(stations.size());
     StationArrays arrays;
     arrays.host = {n(count), n(page), n(kStationsPerPage), n(5000), n(4)};
     const long long first = (static_cast<long long>(page) - 1) * kStationsPerPage;
     for (long long i = std::max(0LL, first);
          i < std::min<long long>(count, first + kStationsPerPage); ++i) {
         const int index = static_cast<int>(i);
-        arrays.list.push_back(q(stationMac(index)));
+        arrays.list.push_back(q(stations[static_cast<std::size_t>(i)].mac));
         arrays.list.push_back(n(5));  // associated and authorised
         arrays.list.push_back(n(counter(state, 3'000 + 1'000LL * index, 11 + index)));  // received
         arrays.list.push_back(n(counter(state, 2'000 + 700LL * index, 9 + index)));     // sent
     }
     return arrays;
+}
+
+DhcpArrays dhcpArrays(const RouterState& state) {
+    DhcpArrays arrays;
+    int count = 0;
+    for (const Client& client : routerClients(state)) {
+        if (!client.leased) {
+            continue;
+        }
+        ++count;
+        arrays.list.push_back(q(client.hostName));
+        arrays.list.push_back(q(client.mac));
+        arrays.list.push_back(q(client.ip));
+        arrays.list.push_back(q(leaseLeft(state)));
+    }
+    arrays.para = {n(count), n(4)};
+    return arrays;
+}
+
+std::string renderDhcpClientsPage(const RouterState& state, const OneLineArrays& oneLine) {
+    const DhcpArrays dhcp = dhcpArrays(state);
+    // 客户端列表
+    return renderFirmwarePage(
+        {array(kDhcpListArray, dhcp.list, oneLine), array(kDhcpParaArray, dhcp.para, oneLine)},
+        "<CENTER><B>\xBF\xCD\xBB\xA7\xB6\xCB\xC1\xD0\xB1\xED</B></CENTER>");
 }
 
 std::string formatOnlineTime(std::chrono::seconds time) {

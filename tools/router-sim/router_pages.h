@@ -43,6 +43,22 @@ struct StationArrays {
 };
 StationArrays stationArrays(const RouterState& state, int page);
 
+// Every client the router knows, in the order its pages list them: the stations it makes up,
+// its made-up wired clients, then the clients added by name. A station leaves the list while
+// the radio is off; its lease stays, as the firmware keeps it until it runs out.
+std::vector<Client> routerClients(const RouterState& state);
+
+// The DHCP page's two arrays: DHCPDynList (host name, MAC, address, lease time left of each
+// lease) and DHCPDynPara (the count, values a lease).
+struct DhcpArrays {
+    std::vector<ScriptValue> list;
+    std::vector<ScriptValue> para;
+};
+DhcpArrays dhcpArrays(const RouterState& state);
+
+// /userRpm/AssignedIpAddrListRpm.htm: DHCPDynList, then DHCPDynPara.
+std::string renderDhcpClientsPage(const RouterState& state, const OneLineArrays& oneLine = {});
+
 // The online time as the firmware writes it: "0 day(s) 01:02:03".
 std::string formatOnlineTime(std::chrono::seconds time);
 

@@ -84,6 +84,11 @@ SiteResponse wlanStationPage(RouterModel& model, const SiteRules& rules, const F
                                       rules.oneLineArrays));
 }
 
+SiteResponse dhcpClientsPage(RouterModel& model, const SiteRules& rules, const FormFields&,
+                             TimePoint now) {
+    return page(renderDhcpClientsPage(model.stateAt(now), rules.oneLineArrays));
+}
+
 // The English firmware's answers: every one with the challenge, 200 ones too.
 SiteResponse englishAnswer(int status, std::string_view reason, std::string body) {
     SiteResponse response;
@@ -105,7 +110,8 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
     const std::string target = request.target.substr(0, request.target.find(' '));
     const TargetParts parts = splitTarget(target);
     const bool known = parts.path == kStatusPage || parts.path == kWlanNetworkPage ||
-                       parts.path == kWlanStationPath || parts.path == kRebootPage;
+                       parts.path == kWlanStationPath || parts.path == kRebootPage ||
+                       parts.path == kDhcpClientsPage;
     if (!known && parts.path != "/") {
         return englishAnswer(501, "Not Implemented", englishLoginFailedPage());
     }
@@ -141,6 +147,9 @@ SiteResponse answerInEnglish(RouterModel& model, const SiteRules& rules, const S
             model.applyWirelessForm(wireless, now);
         }
         return englishAnswer(200, "OK", renderEnglishWlanNetworkPage(model.stateAt(now)));
+    }
+    if (parts.path == kDhcpClientsPage) {
+        return englishAnswer(200, "OK", renderEnglishDhcpClientsPage(model.stateAt(now)));
     }
     const int pageNumber = fieldNumber(form, "Page").value_or(1);
     return englishAnswer(200, "OK",
@@ -212,6 +221,8 @@ SiteResponse answerRequest(RouterModel& model, const SiteRules& rules, const Sit
         handler = wlanStationPage;
     } else if (parts.path == kRebootPage) {
         handler = rebootRequestPage;
+    } else if (parts.path == kDhcpClientsPage) {
+        handler = dhcpClientsPage;
     } else if (parts.path == "/") {
         return page(indexPage());
     } else {

@@ -27,6 +27,7 @@ void RouterModel::replaceState(const RouterState& state, TimePoint now) {
     state_ = state;
     // Nobody stays associated with a radio that is off.
     state_.stationCount = state_.radioOn ? std::clamp(state_.stationCount, 0, kMaxStations) : 0;
+    state_.wiredCount = std::clamp(state_.wiredCount, 0, kMaxWired);
     started_ = now - state.systemUptime;
     onlineSince_ = now - state.onlineTime;
     // A dial under way keeps its end, so that changing some other value does not prolong it.
@@ -88,6 +89,11 @@ bool RouterModel::applyWirelessForm(const WirelessForm& form, TimePoint now) {
     state_.rateIndex.reset();
     state_.rebootPending = true;
     return true;
+}
+
+std::vector<Client>& RouterModel::clients(TimePoint now) {
+    advance(now);
+    return state_.clients;
 }
 
 void RouterModel::advance(TimePoint now) {

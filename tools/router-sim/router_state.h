@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace routerdesk::sim {
 
@@ -23,7 +24,19 @@ enum class WanLink {
     noCable = 6,
 };
 
-inline constexpr int kMaxStations = 8;
+// As many as the firmware associates; its station list shows them eight a page.
+inline constexpr int kMaxStations = 32;
+inline constexpr int kMaxWired = 32;
+
+// A client added by name (at the start or through the simulator's control requests): on the
+// Wi-Fi, holding a DHCP lease, or both.
+struct Client {
+    std::string mac;       // as the page shows it; the firmware writes "AA-BB-CC-DD-EE-FF"
+    std::string hostName;  // GBK; empty when the client sent none
+    std::string ip;
+    bool onWifi = true;  // listed as a station while the radio is on
+    bool leased = true;  // listed among the DHCP clients
+};
 
 // The WAN connection types, with the English firmware's numbers (its wanPara[3]). The Chinese
 // pages know only the dialling type.
@@ -75,7 +88,11 @@ struct RouterState {
     std::array<long long, 4> trafficBase = {1'204'311, 893'112, 9'021, 7'113};
     std::array<long long, 4> trafficPerSecond = {2'310, 1'870, 17, 15};
 
+    // Stations and wired clients the router makes up (makers' MACs, host names, addresses),
+    // listed before the clients added by name.
     int stationCount = 3;
+    int wiredCount = 0;
+    std::vector<Client> clients;
     std::chrono::seconds systemUptime{0};
 };
 
@@ -114,6 +131,9 @@ class RouterModel {
     // False, and nothing changed, when the firmware would refuse the form (an SSID of no or of
     // more than 32 bytes). Out-of-range channel, mode or width values keep the old setting.
     bool applyWirelessForm(const WirelessForm& form, TimePoint now);
+
+    // The clients added by name, to change as they come and go; the next page shows it.
+    std::vector<Client>& clients(TimePoint now);
 
   private:
     void advance(TimePoint now);

@@ -179,10 +179,17 @@ const std::array kSwitches = {
                }
                return std::string("expects dynamic, static or pppoe");
            }},
-    Switch{"--stations", "N", "wireless stations at the start, 0 to 8 (default 3)",
+    Switch{"--stations", "N",
+           "wireless stations at the start, 0 to 32, each with a maker's MAC and a DHCP lease; "
+           "the station list shows 8 a page (default 3)",
            [](SimOptions& o, std::string_view v) {
                return setNumber(v, kMaxStations,
                                 [&](auto n) { o.initialState.stationCount = static_cast<int>(n); });
+           }},
+    Switch{"--wired", "N", "wired clients holding a DHCP lease, 0 to 32 (default 0)",
+           [](SimOptions& o, std::string_view v) {
+               return setNumber(v, kMaxWired,
+                                [&](auto n) { o.initialState.wiredCount = static_cast<int>(n); });
            }},
     Switch{"--station-step-ms", "N",
            "the station count moves every N ms; 0 keeps it still (default 7000)",
@@ -425,10 +432,18 @@ std::string helpText() {
         "Pages: /userRpm/StatusRpm.htm (with ?Connect=..&wan=1 it dials, with\n"
         "?Disconnect=..&wan=1 it hangs up), /userRpm/WlanNetworkRpm.htm (with ?ssid1=..&Save=..\n"
         "it applies the wireless form: ssid1, ap, broadcast=2, channel, mode, chanWidth) and\n"
-        "/userRpm/WlanStationRpm.htm?Page=N; /userRpm/SysRebootRpm.htm?Reboot=.. restarts it.\n"
+        "/userRpm/WlanStationRpm.htm?Page=N, /userRpm/AssignedIpAddrListRpm.htm (the DHCP\n"
+        "clients); /userRpm/SysRebootRpm.htm?Reboot=.. restarts it.\n"
         "Every request needs the login in Authorization,\n"
         "as bare Base64 or after \"Basic \" (else 401 with 登录失败); the pages also need a\n"
         "Referer that names the router's host (else the \"no authority\" line).\n"
+        "\n"
+        "Control requests (no login; names UTF-8, form-encoded):\n"
+        "  /__sim/station/add?mac=M[&name=N][&ip=A][&lease=0]  M joins the Wi-Fi, with a lease\n"
+        "  /__sim/station/remove?mac=M                         M leaves the Wi-Fi; the lease "
+        "stays\n"
+        "  /__sim/lease/add?mac=M[&name=N][&ip=A]              a wired client's lease\n"
+        "  /__sim/lease/remove?mac=M                           the lease ends\n"
         "\n";
     for (const Switch& s : kSwitches) {
         std::string name = std::string(s.name);

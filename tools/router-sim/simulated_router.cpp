@@ -8,6 +8,7 @@
 #include "tools/router-sim/http_server.h"
 #include "tools/router-sim/response_shaping.h"
 #include "tools/router-sim/router_site.h"
+#include "tools/router-sim/sim_control.h"
 
 namespace routerdesk::sim {
 namespace {
@@ -101,6 +102,12 @@ struct SimulatedRouter::Impl {
 
     WireResponse answer(const SiteRequest& request) {
         WireResponse wire;
+        if (isControlTarget(request.target)) {
+            // The test's hand on the router, not the router: no login, no misbehaviour.
+            const std::lock_guard lock(mutex);
+            wire.response = answerControl(model, request.target, Clock::now());
+            return wire;
+        }
         BodyShape shape;
         {
             const std::lock_guard lock(mutex);
