@@ -138,12 +138,12 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {"--port", "65536"},  {"--port", "80x"},
         {"--port"},           {"--wan", "sideways"},
         {"--utf8=yes"},       {"--bogus"},
-        {"--encoding", "br"}, {"--stations", "9"},
+        {"--encoding", "br"}, {"--stations", "33"},
         {"--radio", "maybe"}, {"--ssid", "\xF0\x9F\x98\x80"},  // 😀, which GBK cannot hold
         {"--status", "99"},   {"--status", "1000"},
         {"--dialect", "fr"},  {"--wan-type", "dsl"},
         {"--channel", "14"},  {"--mode", "0"},
-        {"--width", "4"},
+        {"--width", "4"},     {"--wired", "33"},
     };
     for (const std::vector<std::string>& args : bad) {
         EXPECT_NE(parseCommandLine(args).error, "") << args[0];

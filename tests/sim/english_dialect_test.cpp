@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "/userRpm/WlanStationRpm.htm?Page=1",
                    {"wlanHostPara", "hostList"}},
+        AnswerCase{"dhcp_clients",
+                   "wr740n-v4-en/AssignedIpAddrListRpm.http",
+                   [](RouterState&) {},
+                   "",
+                   "/userRpm/AssignedIpAddrListRpm.htm",
+                   {"DHCPDynList", "DHCPDynPara"}},
         // The WR841N's other arrays hold more values than this firmware writes.
         AnswerCase{"wr841n_v11",
                    "wr841n-v11-en/StatusRpm_arrays.htm",

@@ -44,8 +44,9 @@ struct StationArrays {
 StationArrays stationArrays(const RouterState& state, int page);
 
 // Every client the router knows, in the order its pages list them: the stations it makes up,
-// its made-up wired clients, then the clients added by name. A station leaves the list while
-// the radio is off; its lease stays, as the firmware keeps it until it runs out.
+// its made-up wired clients, then the clients added by name. A made-up station holds its lease
+// while it is associated; an added one leaves the station list while the radio is off and keeps
+// its lease, as the firmware keeps it until it runs out.
 std::vector<Client> routerClients(const RouterState& state);
 
 // The DHCP page's two arrays: DHCPDynList (host name, MAC, address, lease time left of each
