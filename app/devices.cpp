@@ -2,6 +2,7 @@
 #include "app/devices.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "app/device_texts.h"
@@ -142,7 +143,7 @@ std::vector<Device> DeviceList::devices() const {
         if (a.online != b.online) {
             return a.online;
         }
-        return std::pair(a.shownName(), a.mac) < std::pair(b.shownName(), b.mac);
+        return std::tie(a.shownName(), a.mac) < std::tie(b.shownName(), b.mac);
     });
     return all;
 }

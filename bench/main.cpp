@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/devices.h"
+#include "app/maker_lookup.h"
+#include "app/oui_data.h"
 #include "bench/bench_host.h"
 #include "bench/measure.h"
 #include "bench/silent_listener.h"
@@ -27,6 +30,7 @@
 #include "status/script_array.h"
 
 #ifdef ROUTERDESK_BENCH_IN_PROCESS_ROUTER
+#include "tools/router-sim/router_pages.h"
 #include "tools/router-sim/simulated_router.h"
 #endif
 
@@ -41,6 +45,9 @@ constexpr std::string_view kUsage =
     "  memory          resident memory after 10 and after --passes passes (--instant: on\n"
     "                  answers fetched once, without the transport; --bare: the GETs alone)\n"
     "  outage          gaps between event-loop dispatches during --seconds of a silent router\n"
+    "  maker-lookup    the maker of a MAC among the registry's entries (--passes look-ups)\n"
+    "  device-pass     the device list's own work on a pass: 50 stations on 7 pages and 50\n"
+    "                  DHCP leases read and joined (Linux build)\n"
     "  write-settings FOLDER PORT   the settings file for 127.0.0.1:PORT, admin/admin\n"
     "--router URL: a running routerdesk-sim (http://127.0.0.1:PORT); without it the Linux build\n"
     "starts one in this process.\n";
@@ -523,6 +530,112 @@ int writeSettings(const Options& options) {
     return 0;
 }
 
+// MACs to look up: every 11th registered block with a device's own bytes after it, each beside
+// one nobody holds (the same block locally administered, as phones make up their addresses).
+std::vector<std::string> lookupMacs() {
+    std::vector<std::string> macs;
+    for (std::size_t entry = 0; entry < oui_data::kEntryCount; entry += 11) {
+        const unsigned char* block = oui_data::kPrefixes + entry * 3;
+        for (const unsigned local : {0u, 2u}) {
+            char mac[18];
+            std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-12-34-56", block[0] | local, block[1],
+                          block[2]);
+            macs.emplace_back(mac);
+        }
+    }
+    return macs;
+}
+
+int makerLookup(const Options& options) {
+    const int lookups = options.passes > 0 ? options.passes : 2'000'000;
+    const std::vector<std::string> macs = lookupMacs();
+    // The first look-up unpacks the names once; it is timed on its own.
+    auto start = Clock::now();
+    std::size_t found = makerOf("A4-83-E7-12-34-56") ? 1 : 0;
+    const double unpack = microsecondsSince(start);
+
+    std::vector<double> rounds;
+    std::size_t sink = 0;
+    const int perRound = 10'000;
+    for (int done = 0; done < lookups; done += perRound) {
+        start = Clock::now();
+        for (int i = 0; i < perRound; ++i) {
+            const std::optional<std::string_view> maker =
+                makerOf(macs[static_cast<std::size_t>(done + i) % macs.size()]);
+            sink += maker ? maker->size() : 0;
+        }
+        rounds.push_back(microsecondsSince(start) * 1000.0 / perRound);
+    }
+    for (const std::string& mac : macs) {
+        found += makerOf(mac) ? 1 : 0;
+    }
+    const double perLookup = median(rounds);
+    std::printf(
+        "RESULT maker-lookup entries=%zu lookups=%d unpack_us=%.0f lookup_ns=%.1f p99_ns=%.1f "
+        "goal_ns=1000 result=%s found=%zu of %zu (%zu)\n",
+        makerRegistrySize(), lookups, unpack, perLookup, percentile(rounds, 0.99),
+        perLookup < 1000.0 ? "pass" : "FAIL", found - 1, macs.size(), sink % 10);
+    return 0;
+}
+
+#ifdef ROUTERDESK_BENCH_IN_PROCESS_ROUTER
+int devicePass(const Options& options) {
+    const int passes = options.passes > 0 ? options.passes : 2000;
+    sim::RouterState state;
+    state.stationCount = 25;
+    // 25 more stations and 25 wired clients added by name make 50 stations and 50 leases.
+    for (int i = 0; i < 25; ++i) {
+        char mac[18];
+        std::snprintf(mac, sizeof mac, "D8-BB-2C-00-01-%02X", i);
+        state.clients.push_back({mac, "iPad-" + std::to_string(i),
+                                 "192.168.1." + std::to_string(150 + i), true, false});
+        std::snprintf(mac, sizeof mac, "00-11-32-00-02-%02X", i);
+        state.clients.push_back(
+            {mac, "PC-" + std::to_string(i), "192.168.1." + std::to_string(200 + i), false, true});
+    }
+    std::vector<std::string> stationPages;
+    for (int page = 1; page <= 7; ++page) {
+        stationPages.push_back(sim::renderWlanStationPage(state, page));
+    }
+    const std::string dhcpPage = sim::renderDhcpClientsPage(state);
+
+    DeviceList list({}, true);
+    std::vector<double> cpu, readCpu, joinCpu, listCpu;
+    std::size_t stations = 0;
+    std::size_t leases = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const double start = threadCpuMicroseconds();
+        StationPage first = readStationList(stationPages[0]);
+        std::vector<StationRow> rows = std::move(first.rows);
+        for (const int page : laterStationPages(first)) {
+            StationPage later = readStationList(stationPages[static_cast<std::size_t>(page - 1)]);
+            rows.insert(rows.end(), later.rows.begin(), later.rows.end());
+        }
+        const std::vector<LeaseRow> dhcp = readDhcpClients(dhcpPage);
+        const double read = threadCpuMicroseconds();
+        list.observe(rows, &dhcp, std::chrono::system_clock::now());
+        const double joined = threadCpuMicroseconds();
+        const std::vector<Device> shown = list.devices();
+        const double end = threadCpuMicroseconds();
+        cpu.push_back(end - start);
+        readCpu.push_back(read - start);
+        joinCpu.push_back(joined - read);
+        listCpu.push_back(end - joined);
+        stations = rows.size();
+        leases = dhcp.size();
+        if (shown.size() != 75) {
+            fail("the device list did not join 50 stations and 50 leases into 75 devices");
+        }
+    }
+    std::printf(
+        "RESULT device-pass passes=%d stations=%zu leases=%zu pages=%zu cpu_us=%.1f p90_us=%.1f "
+        "read_us=%.1f join_us=%.1f list_us=%.1f\n",
+        passes, stations, leases, stationPages.size() + 1, median(cpu), percentile(cpu, 0.9),
+        median(readCpu), median(joinCpu), median(listCpu));
+    return 0;
+}
+#endif
+
 }  // namespace
 }  // namespace routerdesk::bench
 
@@ -540,6 +653,10 @@ int main(int argc, char** argv) {
         {"array-reader", &arrayReader},
 #endif
         {"memory", &memory},
+        {"maker-lookup", &makerLookup},
+#ifdef ROUTERDESK_BENCH_IN_PROCESS_ROUTER
+        {"device-pass", &devicePass},
+#endif
         {"outage", &outage},
         {"write-settings", &writeSettings},
     };

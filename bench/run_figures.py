@@ -237,6 +237,23 @@ class Bench:
                        f"{ratio:.2f} x ({r['reader_mb_s']} vs {r['scan_mb_s']} MB/s)",
                        ratio >= 0.5)
 
+    def devices(self):
+        passes = 100 if self.quick else 2000
+        r = self.result(False, "device-pass", "--passes", passes)
+        cpu = float(r["cpu_us"])
+        # The device list's share of a pass with the device window open: goes on top of the
+        # pass's own work, whose goal it must still meet together with it.
+        self.table.add("2 device list, 50 stations + 50 leases", "Linux", "report",
+                       f"{cpu:.0f} us (read {float(r['read_us']):.0f}, join "
+                       f"{float(r['join_us']):.0f}, list {float(r['list_us']):.0f})", None)
+        lookups = 100000 if self.quick else 2000000
+        for win32 in (False, True) if self.args.win32_bench else (False,):
+            r = self.result(win32, "maker-lookup", "--passes", lookups)
+            ns = float(r["lookup_ns"])
+            self.table.add("2 maker look-up (median)", "Win32/Wine" if win32 else "Linux",
+                           "< 1000 ns", f"{ns:.0f} ns among {r['entries']} blocks (names "
+                           f"unpacked once: {float(r['unpack_us']) / 1000:.1f} ms)", ns < 1000)
+
     def idle_cpu(self):
         seconds = 5 if self.quick else 60
         env = self.display_env()
@@ -366,6 +383,7 @@ class Bench:
             self.attempt("1 pass overhead", self.pass_overhead)
             self.attempt("2 CPU per pass", self.cpu_per_pass)
             self.attempt("2 array reader", self.array_reader)
+            self.attempt("2 devices", self.devices)
             self.attempt("3 idle CPU", self.idle_cpu)
             self.attempt("4 start-up", self.start_up)
             self.attempt("5 memory", self.memory)
