@@ -190,7 +190,8 @@ std::filesystem::path asidePath(const std::filesystem::path& file, SeenAt now) {
         std::u8string name = u8"routerdesk-devices.damaged-";
         name += std::u8string(stamp.begin(), stamp.end());
         if (n > 0) {
-            const std::string count = "-" + std::to_string(n);
+            const std::string count = std::to_string(n);
+            name += u8'-';
             name += std::u8string(count.begin(), count.end());
         }
         name += u8".csv";
