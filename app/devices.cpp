@@ -16,6 +16,9 @@ namespace {
 
 // Last-seen times alone are worth a write this often; a new device or name is written at once.
 constexpr std::chrono::minutes kLastSeenSavePeriod{5};
+// The firmware associates at most 32 stations, four pages of eight; a page that claims far more
+// must not turn one pass into thousands of requests.
+constexpr int kMostStationPages = 16;
 
 }  // namespace
 
@@ -25,7 +28,7 @@ std::vector<int> laterStationPages(const StationPage& first) {
     if (first.page != 1) {
         return pages;
     }
-    for (int page = 2; page <= first.pageCount(); ++page) {
+    for (int page = 2; page <= std::min(first.pageCount(), kMostStationPages); ++page) {
         pages.push_back(page);
     }
     return pages;

@@ -21,7 +21,7 @@ namespace routerdesk {
 // ---- Which pages a pass asks for --------------------------------------------------------------
 
 // The station pages after the first that the first one says exist: none while one page holds
-// every station.
+// every station, and never more than a router could fill.
 std::vector<int> laterStationPages(const StationPage& first);
 
 // The DHCP list is asked for on every pass while the device window is open, and otherwise only

@@ -50,6 +50,8 @@ TEST(DeviceRequestTest, LaterStationPagesOnlyWhenOnePageDoesNotHoldThemAll) {
         {9, 1, 0, {}},
         // Only the first page decides, or a later page would ask for itself again.
         {17, 2, 8, {}},
+        // A count no router reaches asks for no more pages than one could fill.
+        {4000, 1, 1, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
     };
     for (const Case& c : cases) {
         StationPage first;
