@@ -537,7 +537,7 @@ std::vector<std::string> lookupMacs() {
     for (std::size_t entry = 0; entry < oui_data::kEntryCount; entry += 11) {
         const unsigned char* block = oui_data::kPrefixes + entry * 3;
         for (const unsigned local : {0u, 2u}) {
-            char mac[18];
+            char mac[24];
             std::snprintf(mac, sizeof mac, "%02X-%02X-%02X-12-34-56", block[0] | local, block[1],
                           block[2]);
             macs.emplace_back(mac);
@@ -585,11 +585,11 @@ int devicePass(const Options& options) {
     state.stationCount = 25;
     // 25 more stations and 25 wired clients added by name make 50 stations and 50 leases.
     for (int i = 0; i < 25; ++i) {
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "D8-BB-2C-00-01-%02X", i);
+        char mac[24];
+        std::snprintf(mac, sizeof mac, "D8-BB-2C-00-01-%02X", i & 0xFF);
         state.clients.push_back({mac, "iPad-" + std::to_string(i),
                                  "192.168.1." + std::to_string(150 + i), true, false});
-        std::snprintf(mac, sizeof mac, "00-11-32-00-02-%02X", i);
+        std::snprintf(mac, sizeof mac, "00-11-32-00-02-%02X", i & 0xFF);
         state.clients.push_back(
             {mac, "PC-" + std::to_string(i), "192.168.1." + std::to_string(200 + i), false, true});
     }

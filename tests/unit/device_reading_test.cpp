@@ -108,8 +108,8 @@ TEST_P(DeviceLayoutTest, OddRowsComeOutWhole) {
     Values first, second;
     for (int i = 0; i < 10; ++i) {
         Values& rows = i < 8 ? first : second;
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "a4-83-e7-00-00-%02x", i);
+        char mac[24];
+        std::snprintf(mac, sizeof mac, "a4-83-e7-00-00-%02x", i & 0xFF);
         rows.insert(rows.end(), {q(mac), n(5), n(1000 + i), n(2'000'000'000'000LL + i)});
     }
     const StationPage one = readStationList(stationPage(l, 10, 1, first));

@@ -184,8 +184,8 @@ std::string dhcpPage(const std::vector<LeaseRow>& leases) {
 std::vector<std::string> macs(int count) {
     std::vector<std::string> all;
     for (int i = 0; i < count; ++i) {
-        char mac[18];
-        std::snprintf(mac, sizeof mac, "A4-83-E7-00-00-%02X", i);
+        char mac[24];
+        std::snprintf(mac, sizeof mac, "A4-83-E7-00-00-%02X", i & 0xFF);
         all.push_back(mac);
     }
     return all;
