@@ -204,6 +204,28 @@ std::filesystem::path asidePath(const std::filesystem::path& file, SeenAt now) {
 
 }  // namespace
 
+DeviceNamesRows readDeviceNamesRows(std::string_view text) {
+    DeviceNamesRows rows;
+    if (text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    const std::vector<Record> records = csvRecords(text);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& record = records[i];
+        const bool blank = record.fields.size() == 1 && record.fields[0].empty();
+        if (blank || (i == 0 && isHeader(record))) {
+            continue;
+        }
+        std::optional<std::pair<std::string, KnownDevice>> device = deviceOf(record);
+        if (!device || rows.devices.contains(device->first)) {
+            rows.firstBadLine = rows.firstBadLine.value_or(record.line);
+            continue;
+        }
+        rows.devices.insert(std::move(*device));
+    }
+    return rows;
+}
+
 std::filesystem::path deviceNamesFileOf(const ProgramContext& context) {
     return settingsFileOf(context).parent_path() / std::filesystem::path(kDeviceNamesFileName);
 }
@@ -221,25 +243,9 @@ DeviceNames loadDeviceNames(const std::filesystem::path& file, SeenAt now) {
         return names;
     }
     names.state = DeviceNames::State::read;
-    std::string_view text = read.bytes;
-    if (text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
-    }
-    std::optional<std::size_t> firstBadLine;
-    const std::vector<Record> records = csvRecords(text);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& record = records[i];
-        const bool blank = record.fields.size() == 1 && record.fields[0].empty();
-        if (blank || (i == 0 && isHeader(record))) {
-            continue;
-        }
-        std::optional<std::pair<std::string, KnownDevice>> device = deviceOf(record);
-        if (!device || names.devices.contains(device->first)) {
-            firstBadLine = firstBadLine.value_or(record.line);
-            continue;
-        }
-        names.devices.insert(std::move(*device));
-    }
+    DeviceNamesRows rows = readDeviceNamesRows(read.bytes);
+    names.devices = std::move(rows.devices);
+    const std::optional<std::size_t> firstBadLine = rows.firstBadLine;
     if (!firstBadLine) {
         return names;
     }

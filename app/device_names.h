@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,14 @@ struct DeviceNames {
     std::string problem;
     std::filesystem::path keptAside;  // the damaged file's copy, when one was made
 };
+
+// The rows of a names file's bytes: every device a row gives, and the line of the first row that
+// gives none (or repeats a MAC).
+struct DeviceNamesRows {
+    DeviceBook devices;
+    std::optional<std::size_t> firstBadLine;
+};
+DeviceNamesRows readDeviceNamesRows(std::string_view bytes);
 
 // Reads the file. A damaged file is first copied, byte for byte, to a new file beside it
 // ("routerdesk-devices.damaged-20261212T140322Z.csv"), so that a later save loses nothing.

@@ -22,4 +22,9 @@ inline constexpr std::uint8_t kUtf8Flag = 0x04;
 inline constexpr std::string_view kGbkContentType = "text/html";
 inline constexpr std::string_view kUtf8ContentType = "text/html; charset=utf-8";
 
+// device_pages_fuzzer: the first byte says whether the rest is a router page (station or DHCP
+// list) or a device names file.
+enum DeviceInput : std::uint8_t { kFuzzClientPage, kFuzzNamesFile };
+inline constexpr std::uint8_t kDeviceInputCount = 2;
+
 }  // namespace routerdesk::fuzz

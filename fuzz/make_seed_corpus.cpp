@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/device_names.h"
 #include "platform/gbk.h"
 #include "core/private_profile.h"
 #include "core/scramble.h"
@@ -226,6 +227,33 @@ void addSettingsSeeds(Corpus& corpus) {
                    std::string(kPasswordKey) + "=\n");
 }
 
+std::string withDeviceInput(DeviceInput input, std::string_view rest) {
+    return std::string(1, static_cast<char>(input)) + std::string(rest);
+}
+
+void addDeviceSeeds(Corpus& corpus) {
+    sim::RouterState state;
+    state.stationCount = 20;
+    state.wiredCount = 4;
+    state.clients.push_back({"d8:bb:2c:00:00:99", "Tom, iPad", "192.168.1.150", true, true});
+    for (int page = 1; page <= 3; ++page) {
+        corpus.add("device_pages", "stations-zh-" + std::to_string(page),
+                   withDeviceInput(kFuzzClientPage, sim::renderWlanStationPage(state, page)));
+        corpus.add(
+            "device_pages", "stations-en-" + std::to_string(page),
+            withDeviceInput(kFuzzClientPage, sim::renderEnglishWlanStationPage(state, page)));
+    }
+    corpus.add("device_pages", "dhcp-zh",
+               withDeviceInput(kFuzzClientPage, sim::renderDhcpClientsPage(state)));
+    corpus.add("device_pages", "dhcp-en",
+               withDeviceInput(kFuzzClientPage, sim::renderEnglishDhcpClientsPage(state)));
+    DeviceBook book;
+    const auto at = std::chrono::system_clock::from_time_t(1'800'000'000);
+    book["A4-83-E7-00-00-01"] = {"\xBF\xCD\xCC\xFC \"TV\", 2", at, at};  // 客厅 "TV", 2
+    book["00-11-32-7A-00-00"] = {"", at, at + std::chrono::hours(30)};
+    corpus.add("device_pages", "names", withDeviceInput(kFuzzNamesFile, deviceNamesContent(book)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +266,7 @@ int main(int argc, char** argv) {
     addDecodingSeeds(corpus);
     addScrambleSeeds(corpus);
     addSettingsSeeds(corpus);
+    addDeviceSeeds(corpus);
     std::printf("make_seed_corpus: %d seeds in %s\n", corpus.count(), argv[1]);
     return corpus.ok() ? 0 : 1;
 }

@@ -35,6 +35,7 @@ fuzzers=(
     "refresh_page 262144"
     "response_decoding 262144"
     "private_profile 65536"
+    "device_pages 262144"
     "unscramble 32768"
 )
 
