@@ -155,7 +155,8 @@ std::optional<SeenAt> parseUtcText(std::string_view text) {
     const int s = *digitsAt(text, 17, 2);
     const year_month_day date{year(y), month(static_cast<unsigned>(mo)),
                               day(static_cast<unsigned>(d))};
-    if (!date.ok() || h > 23 || mi > 59 || s > 59) {
+    // The system clock counts nanoseconds on some systems: past 2262 it would overflow.
+    if (!date.ok() || y < 1970 || y > 2200 || h > 23 || mi > 59 || s > 59) {
         return std::nullopt;
     }
     return SeenAt(sys_days(date) + hours(h) + minutes(mi) + seconds(s));

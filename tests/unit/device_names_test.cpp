@@ -93,11 +93,12 @@ TEST_F(DeviceNamesTest, ADamagedFileIsCopiedAsideWholeBeforeAnythingReplacesIt) 
 TEST_F(DeviceNamesTest, EveryKindOfBadLineCounts) {
     const std::string good = "A4-83-E7-00-00-01,x,2026-12-10T12:03:22Z,2026-12-12T14:03:22Z";
     const std::string bad[] = {
-        "A4-83-E7-00-00-0Z,x,2026-12-10T12:03:22Z,2026-12-12T14:03:22Z",         // not a MAC
-        "A4-83-E7-00-00-02,x,2026-12-10 12:03:22,2026-12-12T14:03:22Z",          // local time
-        "A4-83-E7-00-00-02,x,2026-02-30T12:03:22Z,2026-12-12T14:03:22Z",         // no such day
-        "A4-83-E7-00-00-02,x,2026-12-10T12:03:22Z",                              // a field short
-        "A4-83-E7-00-00-02,x\"y,2026-12-10T12:03:22Z,2026-12-12T14:03:22Z",      // stray quote
+        "A4-83-E7-00-00-0Z,x,2026-12-10T12:03:22Z,2026-12-12T14:03:22Z",     // not a MAC
+        "A4-83-E7-00-00-02,x,2026-12-10 12:03:22,2026-12-12T14:03:22Z",      // local time
+        "A4-83-E7-00-00-02,x,2026-02-30T12:03:22Z,2026-12-12T14:03:22Z",     // no such day
+        "A4-83-E7-00-00-02,x,2026-12-10T12:03:22Z,3027-01-15T08:00:00Z",     // past the clock's end
+        "A4-83-E7-00-00-02,x,2026-12-10T12:03:22Z",                          // a field short
+        "A4-83-E7-00-00-02,x\"y,2026-12-10T12:03:22Z,2026-12-12T14:03:22Z",  // stray quote
         "A4-83-E7-00-00-02,\xFF\xFE,2026-12-10T12:03:22Z,2026-12-12T14:03:22Z",  // not UTF-8
         good,  // the same MAC twice
     };
