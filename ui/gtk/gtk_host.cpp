@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/tray.h"
 #include "status/refresh.h"
 #include "ui/gtk/layout_controls.h"
 #include "ui/gtk/login_window.h"
@@ -18,6 +19,10 @@ namespace routerdesk::gtk {
 void GtkHost::attach(ProgramContext& context, MainWindow& mainWindow) {
     context_ = &context;
     mainWindow_ = &mainWindow;
+}
+
+void GtkHost::attachTray(Tray& tray) {
+    tray_ = &tray;
 }
 
 std::string GtkHost::fieldText(Field field) {
@@ -69,9 +74,9 @@ void GtkHost::applyTheme(const Theme& theme) {
     applyThemeToScreen(theme);
 }
 
-void GtkHost::runLoginWindow() {
-    LoginWindow login(*context_);
-    login.run();
+bool GtkHost::runLoginWindow(LoginWindowUse use) {
+    LoginWindow login(*context_, use);
+    return login.run();
 }
 
 void GtkHost::activateMainWindow() {
@@ -80,6 +85,53 @@ void GtkHost::activateMainWindow() {
 
 void GtkHost::showMainWindow() {
     mainWindow_->show();
+}
+
+void GtkHost::hideMainWindow() {
+    mainWindow_->hide();
+}
+
+void GtkHost::closeMainWindow() {
+    mainWindow_->close();
+}
+
+void GtkHost::showTrayIcon(TrayState state, const std::string& tooltip) {
+    if (!trayIcon_) {
+        trayIcon_ =
+            std::make_unique<TrayIcon>([this](TrayCommand command) { onTrayCommand(command); });
+    }
+    trayState_ = state;
+    trayIcon_->show(state, toUtf8(tooltip));
+}
+
+void GtkHost::onTrayCommand(TrayCommand command) {
+    if (tray_ == nullptr) {
+        return;
+    }
+    if (command == TrayCommand::changeLogin || command == TrayCommand::rebootRouter) {
+        // A second login window or question on top of the first would only confuse.
+        if (trayCommandOpen_) {
+            return;
+        }
+        trayCommandOpen_ = true;
+        struct Reopen {
+            bool& open;
+            ~Reopen() { open = false; }
+        } reopen{trayCommandOpen_};
+        tray_->run(command);
+        return;
+    }
+    tray_->run(command);
+}
+
+void GtkHost::notify(const TrayNotice& notice) {
+    // The picture of the state the notice explains: the icon changes before its notice.
+    notifications_.show(notice, trayIconFolder() + "/hicolor/48x48/status/" +
+                                    std::string(trayIconName(trayState_)) + ".png");
+}
+
+bool GtkHost::askYesNo(const std::string& text) {
+    return askYesNoDialog(toUtf8(text));
 }
 
 void GtkHost::runAfter(std::chrono::milliseconds delay, std::function<void()> call) {
