@@ -48,8 +48,10 @@ LoginWindow::LoginWindow(ProgramContext& context, LoginWindowUse use)
 }
 
 bool LoginWindow::run() {
+    // Focused before it shows: focused later, the box GTK focused first would keep its text
+    // selected.
+    window_.set_focus(*controls_.byRole(focused_).entry);
     window_.show_all();
-    controls_.byRole(focused_).entry->grab_focus();
     window_.present();
     loop_->run();
     window_.hide();

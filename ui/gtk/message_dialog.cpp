@@ -19,16 +19,19 @@ namespace routerdesk::gtk {
 namespace {
 
 constexpr int kTextWidthChars = 36;
+// A question is read before it is answered: one or two whole lines rather than a narrow column.
+constexpr int kQuestionWidthChars = 48;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 24;
 constexpr std::string_view kYes = "\xCA\xC7";  // 是
 constexpr std::string_view kNo = "\xB7\xF1";   // 否
 
 // Shows the text with a row of buttons and returns the index of the one pressed, or nothing
-// when the close box shut the window. `focused` is the button Enter presses.
+// when the close box shut the window. `focused` is the button Enter presses; the text wraps at
+// about `textWidthChars` Latin characters.
 std::optional<std::size_t> runMessageBox(const Glib::ustring& text,
                                          const std::vector<Glib::ustring>& buttonTexts,
-                                         std::size_t focused) {
+                                         std::size_t focused, int textWidthChars) {
     Gtk::Window window;
     Gtk::HeaderBar titleBar;
     frameWindow(window, titleBar, toUtf8(layout::kMessageCaption));
@@ -44,7 +47,7 @@ std::optional<std::size_t> runMessageBox(const Glib::ustring& text,
     content.set_border_width(12);
     Gtk::Label message(text);
     message.set_line_wrap(true);
-    message.set_max_width_chars(kTextWidthChars);
+    message.set_max_width_chars(textWidthChars);
     message.set_xalign(0.0f);
     message.get_style_context()->add_class("message-text");
     content.pack_start(message, Gtk::PACK_EXPAND_WIDGET);
@@ -86,12 +89,13 @@ std::optional<std::size_t> runMessageBox(const Glib::ustring& text,
 
 void showMessageDialog(const Glib::ustring& text) {
     // The system's own word for OK, in the user's language.
-    runMessageBox(text, {g_dgettext("gtk30", "_OK")}, 0);
+    runMessageBox(text, {g_dgettext("gtk30", "_OK")}, 0, kTextWidthChars);
 }
 
 bool askYesNoDialog(const Glib::ustring& text) {
     // 否 takes Enter: what is asked this way is not easily undone (a router's restart).
-    const std::optional<std::size_t> pressed = runMessageBox(text, {toUtf8(kYes), toUtf8(kNo)}, 1);
+    const std::optional<std::size_t> pressed =
+        runMessageBox(text, {toUtf8(kYes), toUtf8(kNo)}, 1, kQuestionWidthChars);
     return pressed == 0u;
 }
 
