@@ -464,9 +464,9 @@ def notices(args, program):
     return args.desktop.notifications(program.process.pid)
 
 
-def check_tray_state(checks, args, item, state, picture):
-    """The icon's picture and words for `state`; its picture, as the item names it, is copied
-    to the screenshots as `picture`."""
+def check_tray_state(checks, args, item, state):
+    """The icon's picture and words for `state`; its picture, found as a tray finds it, is
+    copied to the screenshots."""
     name, words = state
     try:
         wait_until(f"the tray icon {name}", lambda: item.prop("IconName") == name, timeout=10)
@@ -474,15 +474,17 @@ def check_tray_state(checks, args, item, state, picture):
         pass
     title = str(item.prop("Title"))
     checks.equal(f"tray icon for {words}", str(item.prop("IconName")), name)
+    # Since when, once a pass has told the state.
+    since = "" if state == sc.TRAY_UNKNOWN else r"，自 \d\d:\d\d:\d\d 起"
     checks.true(f"tray words {title!r}: the state and since when",
-                re.fullmatch(re.escape(words) + r"，自 \d\d:\d\d:\d\d 起", title))
+                re.fullmatch(re.escape(words) + since, title))
     checks.equal(f"tray menu's first line for {words}: the words, not a command",
                  item.menu()[0][1:], (title, False))
     for size in ("22x22", "48x48"):
         path = item.icon_file(size)
         if checks.true(f"tray picture {size} of {name} where the item says: {path}",
                        os.path.isfile(path)):
-            shutil.copy(path, os.path.join(args.out, f"{picture}-{size}.png"))
+            shutil.copy(path, os.path.join(args.out, f"tray-{name}-{size}.png"))
 
 
 def passes_since(sim, start):
@@ -510,20 +512,21 @@ def tray_watch(checks, args, scenario):
     program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
         item = tray_item(args, program)
+        check_tray_state(checks, args, item, sc.TRAY_UNKNOWN)
         log_in(program, sim)
         program.dismiss_message()
         main = program.main_window(timeout=20)
-        check_tray_state(checks, args, item, sc.TRAY_UP, "tray-broadband-up")
+        check_tray_state(checks, args, item, sc.TRAY_UP)
         checks.equal("tray menu: its commands", [entry[1:] for entry in item.menu()[1:]],
                      [(label, True) for label in sc.TRAY_MENU])
         checks.equal("no notification for the state found at start-up", notices(args, program),
                      [])
 
         program.press(main, MAIN["hangUpButton"])
-        check_tray_state(checks, args, item, sc.TRAY_DOWN, "tray-broadband-down")
+        check_tray_state(checks, args, item, sc.TRAY_DOWN)
         down = wait_until("the link-down notification", lambda: notices(args, program))[0]
         program.press(main, MAIN["dialButton"])
-        check_tray_state(checks, args, item, sc.TRAY_UP, "tray-broadband-up")
+        check_tray_state(checks, args, item, sc.TRAY_UP)
         told = wait_until("the link-back notification",
                           lambda: len(notices(args, program)) >= 2 and notices(args, program))
         back = told[1]
@@ -533,7 +536,8 @@ def tray_watch(checks, args, scenario):
         checks.true(f"link down says when: {down['body']!r}",
                     re.match(r"宽带于 \d\d:\d\d:\d\d 断开：", down["body"]))
         checks.true(f"link back says how long it was down: {back['body']!r}",
-                    re.fullmatch(r"宽带于 \d\d:\d\d:\d\d 恢复，断线 \d+:\d\d:\d\d", back["body"]))
+                    re.fullmatch(r"宽带于 \d\d:\d\d:\d\d 恢复，断线 \d+:\d\d:\d\d",
+                                 back["body"]))
         checks.equal("link back replaces link down (replaces_id)",
                      (down["replaces_id"], back["replaces_id"]), (0, down["id"]))
         checks.true(f"a notification shows the picture of its state: {back['app_icon']}",
@@ -549,7 +553,7 @@ def tray_watch(checks, args, scenario):
         check_pages_per_pass(checks, sim, "once the window shows again", 3)
 
         sim.stop()
-        check_tray_state(checks, args, item, sc.TRAY_UNREACHABLE, "tray-router-unreachable")
+        check_tray_state(checks, args, item, sc.TRAY_UNREACHABLE)
         program.close(main)
         checks.equal("tray-watch: exit code", program.wait_exit(), 0)
     finally:
@@ -565,7 +569,7 @@ def tray_relogin(checks, args, scenario):
         log_in(program, router)
         program.dismiss_message()
         main = program.main_window(timeout=20)
-        check_tray_state(checks, args, item, sc.TRAY_UP, "tray-broadband-up")
+        check_tray_state(checks, args, item, sc.TRAY_UP)
 
         # The same router with another password: the next pass is refused.
         new_password = "other"
@@ -574,7 +578,7 @@ def tray_relogin(checks, args, scenario):
                            *scenario.sim, "--password", new_password, port=int(router.port))
         checks.equal("message of the refused login", program.dismiss_message(timeout=20),
                      scenario.message)
-        check_tray_state(checks, args, item, sc.TRAY_LOGIN_REFUSED, "tray-login-refused")
+        check_tray_state(checks, args, item, sc.TRAY_LOGIN_REFUSED)
         refused = wait_until("the login-refused notification", lambda: notices(args, program))
         checks.equal("notification of the refused login",
                      [n["summary"] for n in refused], [sc.NOTICE_LOGIN_REFUSED])
@@ -605,7 +609,7 @@ def tray_relogin(checks, args, scenario):
         checks.equal("change of login: message after saving", program.dismiss_message(), sc.SAVED)
         wait_until("the status page asked for with the new login",
                    lambda: STATUS_PAGE in [t for t, _ in router.requests()[requests:]])
-        check_tray_state(checks, args, item, sc.TRAY_UP, "tray-broadband-up-after-login")
+        check_tray_state(checks, args, item, sc.TRAY_UP)
         wait_until("the refresh notice", lambda: status_line(program, main) == sc.REFRESH_NOTICE,
                    timeout=10)
         passes = len(router.targets_containing("WlanStationRpm"))
@@ -640,7 +644,7 @@ def tray_reboot(checks, args, scenario):
         log_in(program, sim)
         program.dismiss_message()
         main = program.main_window(timeout=20)
-        check_tray_state(checks, args, item, sc.TRAY_UP, "tray-broadband-up")
+        check_tray_state(checks, args, item, sc.TRAY_UP)
 
         item.click(sc.TRAY_MENU[2])
         program.message()
@@ -663,7 +667,7 @@ def tray_reboot(checks, args, scenario):
         checks.equal("reboot: one notification, restart done",
                      [n["summary"] for n in notices(args, program)], [sc.NOTICE_RESTART_DONE])
         print(f"  restart done: {done[0]['body']}", flush=True)
-        check_tray_state(checks, args, item, sc.TRAY_UP, "tray-broadband-up")
+        check_tray_state(checks, args, item, sc.TRAY_UP)
 
         item.click(sc.TRAY_MENU[3])
         checks.equal("tray-reboot: exit code after the menu's 退出", program.wait_exit(), 0)

@@ -35,6 +35,7 @@ TRAY_UP = ("routerdesk-broadband-up", "宽带通讯正常")
 TRAY_DOWN = ("routerdesk-broadband-down", "宽带未连接或正在拨号")
 TRAY_UNREACHABLE = ("routerdesk-router-unreachable", "无法连接路由器")
 TRAY_LOGIN_REFUSED = ("routerdesk-login-refused", "路由器拒绝了登录")
+TRAY_UNKNOWN = ("routerdesk-state-unknown", "正在读取路由器状态 ...")
 NOTICE_LINK_DOWN = "宽带断线"
 NOTICE_LINK_BACK = "宽带已恢复"
 NOTICE_UNREACHABLE = "无法连接路由器"
