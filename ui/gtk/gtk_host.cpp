@@ -75,6 +75,7 @@ void GtkHost::applyTheme(const Theme& theme) {
 }
 
 bool GtkHost::runLoginWindow(LoginWindowUse use) {
+    const ModalScope modal(*this);
     LoginWindow login(*context_, use);
     return login.run();
 }
@@ -99,6 +100,7 @@ void GtkHost::showTrayIcon(TrayState state, const std::string& tooltip) {
     if (!trayIcon_) {
         trayIcon_ =
             std::make_unique<TrayIcon>([this](TrayCommand command) { onTrayCommand(command); });
+        trayIcon_->enableWindowCommands(modalWindows_ == 0);
     }
     trayState_ = state;
     trayIcon_->show(state, toUtf8(tooltip));
@@ -108,20 +110,24 @@ void GtkHost::onTrayCommand(TrayCommand command) {
     if (tray_ == nullptr) {
         return;
     }
-    if (command == TrayCommand::changeLogin || command == TrayCommand::rebootRouter) {
-        // A second login window or question on top of the first would only confuse.
-        if (trayCommandOpen_) {
-            return;
-        }
-        trayCommandOpen_ = true;
-        struct Reopen {
-            bool& open;
-            ~Reopen() { open = false; }
-        } reopen{trayCommandOpen_};
-        tray_->run(command);
+    // A menu may still send a command it showed before the items were greyed out.
+    if (modalWindows_ > 0 &&
+        (command == TrayCommand::changeLogin || command == TrayCommand::rebootRouter)) {
         return;
     }
     tray_->run(command);
+}
+
+GtkHost::ModalScope::ModalScope(GtkHost& host) : host_(host) {
+    if (host_.modalWindows_++ == 0 && host_.trayIcon_) {
+        host_.trayIcon_->enableWindowCommands(false);
+    }
+}
+
+GtkHost::ModalScope::~ModalScope() {
+    if (--host_.modalWindows_ == 0 && host_.trayIcon_) {
+        host_.trayIcon_->enableWindowCommands(true);
+    }
 }
 
 void GtkHost::notify(const TrayNotice& notice) {
@@ -131,6 +137,7 @@ void GtkHost::notify(const TrayNotice& notice) {
 }
 
 bool GtkHost::askYesNo(const std::string& text) {
+    const ModalScope modal(*this);
     return askYesNoDialog(toUtf8(text));
 }
 

@@ -52,13 +52,25 @@ class GtkHost final : public Host {
   private:
     void onTrayCommand(TrayCommand command);
 
+    // Counts one of the program's own modal windows while it is open: the tray's commands that
+    // would open another on top of it are greyed out meanwhile.
+    class ModalScope {
+      public:
+        explicit ModalScope(GtkHost& host);
+        ~ModalScope();
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+
+      private:
+        GtkHost& host_;
+    };
+
     ProgramContext* context_ = nullptr;
     Tray* tray_ = nullptr;
     std::unique_ptr<TrayIcon> trayIcon_;
     TrayState trayState_ = TrayState::unknown;
     Notifications notifications_;
-    // A tray command that opens a modal window runs once at a time.
-    bool trayCommandOpen_ = false;
+    unsigned modalWindows_ = 0;
     MainWindow* mainWindow_ = nullptr;
     unsigned refreshPeriod_ = 0;
     sigc::connection refreshTimer_;

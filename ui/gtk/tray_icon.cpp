@@ -39,11 +39,20 @@ TrayIcon::TrayIcon(std::function<void(TrayCommand)> onCommand) : onCommand_(std:
         if (item.command == TrayCommand::toggleMainWindow) {
             toggleItem_ = &menuItem;
         }
+        if (item.command == TrayCommand::changeLogin || item.command == TrayCommand::rebootRouter) {
+            windowItems_.push_back(&menuItem);
+        }
     }
     menu_.show_all();
 }
 
 TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::enableWindowCommands(bool enabled) {
+    for (Gtk::MenuItem* item : windowItems_) {
+        item->set_sensitive(enabled);
+    }
+}
 
 void TrayIcon::show(TrayState state, const Glib::ustring& words) {
     const std::string iconName(trayIconName(state));

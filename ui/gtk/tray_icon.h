@@ -28,6 +28,10 @@ class TrayIcon {
     // Picture and words (UTF-8); the first call puts the icon in the tray.
     void show(TrayState state, const Glib::ustring& words);
 
+    // The commands that open a window of their own (change of login, reboot), greyed out while
+    // another of the program's modal windows is open.
+    void enableWindowCommands(bool enabled);
+
   private:
     struct IndicatorDeleter {
         void operator()(AppIndicator* indicator) const;
@@ -39,6 +43,7 @@ class TrayIcon {
     Gtk::SeparatorMenuItem separator_;
     std::vector<std::unique_ptr<Gtk::MenuItem>> commandItems_;
     Gtk::MenuItem* toggleItem_ = nullptr;  // the middle click's target
+    std::vector<Gtk::MenuItem*> windowItems_;
     std::unique_ptr<AppIndicator, IndicatorDeleter> indicator_;
 };
 

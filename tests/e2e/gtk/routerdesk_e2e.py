@@ -649,6 +649,9 @@ def tray_reboot(checks, args, scenario):
         item.click(sc.TRAY_MENU[2])
         program.message()
         screenshot(args.out, "reboot-question.png")
+        checks.equal("while the question is open, the commands that open a window are greyed",
+                     [entry[1:] for entry in item.menu()[1:]],
+                     [(label, label not in sc.TRAY_MENU[1:3]) for label in sc.TRAY_MENU])
         checks.equal("reboot: the question, answered 否", answer_question(program, "否"),
                      sc.REBOOT_QUESTION)
         time.sleep(1.5)
