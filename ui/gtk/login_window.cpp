@@ -48,10 +48,13 @@ LoginWindow::LoginWindow(ProgramContext& context, LoginWindowUse use)
 }
 
 bool LoginWindow::run() {
-    // Focused before it shows: focused later, the box GTK focused first would keep its text
-    // selected.
-    window_.set_focus(*controls_.byRole(focused_).entry);
     window_.show_all();
+    controls_.byRole(focused_).entry->grab_focus();
+    // GTK focused the account box as the window appeared, which selected its text; a change of
+    // login moves on to the password, and the account should not look about to be replaced.
+    if (focused_ != Role::accountBox) {
+        controls_.byRole(Role::accountBox).entry->select_region(0, 0);
+    }
     window_.present();
     loop_->run();
     window_.hide();

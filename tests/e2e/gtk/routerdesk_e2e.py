@@ -75,6 +75,14 @@ def press_and_see(checks, program, sim, main, command):
                timeout=10)
 
 
+def check_no_criticals(checks, program, what):
+    """A critical is what GTK says when it is handed a widget that is gone, and what a handler
+    of ours says when it failed: a sound run says none."""
+    with open(os.path.join(program.folder, "routerdesk.stderr"), errors="replace") as log:
+        criticals = [line for line in log if "CRITICAL **" in line]
+    checks.equal(f"{what}: no GLib criticals", criticals[:3], [])
+
+
 def closed_without_saving(checks, args, scenario):
     program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
@@ -82,6 +90,7 @@ def closed_without_saving(checks, args, scenario):
         program.close(login)
         checks.equal("exit code", program.wait_exit(), 0)
         checks.true("no settings file", not os.path.exists(program.settings_file()))
+        check_no_criticals(checks, program, "login window closed")
     finally:
         program.kill()
 
@@ -555,6 +564,7 @@ def tray_watch(checks, args, scenario):
         check_tray_state(checks, args, item, sc.TRAY_UNREACHABLE)
         program.close(main)
         checks.equal("tray-watch: exit code", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "tray-watch")
     finally:
         program.kill()
         sim.stop()
@@ -618,6 +628,7 @@ def tray_relogin(checks, args, scenario):
                      sc.FIRST_STATE["lanIpBox"])
         program.close(main)
         checks.equal("tray-relogin: exit code", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "tray-relogin")
     finally:
         program.kill()
         router.stop()
@@ -673,6 +684,7 @@ def tray_reboot(checks, args, scenario):
 
         item.click(sc.TRAY_MENU[3])
         checks.equal("tray-reboot: exit code after the menu's 退出", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "tray-reboot")
     finally:
         program.kill()
         sim.stop()
