@@ -187,6 +187,16 @@ TEST_F(TrayTest, HiddenWindowAsksForTheFirstPageOnlyAndKeepsTheLastWirelessReadi
     EXPECT_EQ(transport->targets().size(), 8u);
 }
 
+TEST_F(TrayTest, RefusedLoginIsInTheTrayBeforeItsMessageWaitsForAClick) {
+    tick();
+    std::vector<TrayState> duringMessage;
+    host.duringMessage = [&] { duringMessage.push_back(host.trayIcons.back().first); };
+    transport->answer(std::string(kStatusPage), answeredResponse(401, ""));
+    tick();
+    EXPECT_EQ(duringMessage, std::vector{TrayState::loginRefused});
+    EXPECT_EQ(noticeTitles().size(), 1u);
+}
+
 TEST_F(TrayTest, ChangeLoginAfterARefusedLoginStartsTheRefreshAtOnce) {
     transport->answer(std::string(kStatusPage), answeredResponse(401, ""));
     host.refreshPeriod = kRefreshPeriodMs;
