@@ -148,6 +148,15 @@ void GtkHost::runAfter(std::chrono::milliseconds delay, std::function<void()> ca
 
 void GtkHost::endProcess(int exitCode) {
     std::fflush(nullptr);
+    // The tray's menu call that asked for the end still waits for its answer, and the last
+    // notification may still be queued: the session bus's queue goes out first. Without a tray
+    // icon the program may never have spoken on the bus, and is not to start now.
+    if (trayIcon_) {
+        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        }
+    }
     // Not std::exit: a request's worker may still be inside libcurl, and static destructors
     // would tear its state down under it. Nothing of ours is left to flush.
     std::_Exit(exitCode);
