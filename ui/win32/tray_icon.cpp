@@ -137,7 +137,9 @@ bool TrayIcon::add() {
     data.uCallbackMessage = kShellMessage;
     data.hIcon = picture_.get();
     copyIntoField(tooltip_, data.szTip);
-    if (!Shell_NotifyIconW(NIM_ADD, &data)) {
+    // A shell that still has the icon refuses to add it again: TaskbarCreated also comes when
+    // the taskbar was only rebuilt, as after a change of DPI.
+    if (!Shell_NotifyIconW(NIM_ADD, &data) && !Shell_NotifyIconW(NIM_MODIFY, &data)) {
         // No shell yet; its TaskbarCreated broadcast brings the next try.
         return false;
     }

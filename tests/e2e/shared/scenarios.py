@@ -27,6 +27,22 @@ BROADCAST_OFF = "无线网络信号不可被发现"
 LINK_UP = "无线路由 于 宽度通讯正常"
 LINK_DOWN = "无线路由没有联网 请拨号"
 
+# The tray (app/watchdog_texts.h): the tooltip's words for each state, the pieces of the balloon
+# texts that tell them apart, the menu's items in order and the reboot's question and request.
+TRAY_TOOLTIPS = {
+    "routerdesk-broadband-up": "宽带通讯正常",
+    "routerdesk-broadband-down": "宽带未连接或正在拨号",
+    "routerdesk-router-unreachable": "无法连接路由器",
+    "routerdesk-login-refused": "路由器拒绝了登录",
+}
+LINK_DOWN_NOTICE = ("宽带于 ", " 断开：")
+LINK_BACK_NOTICE = ("宽带于 ", " 恢复")
+RESTART_DONE_NOTICE = ("路由器于 ", " 重启完成")
+UNREACHABLE_NOTICE = ("路由器自 ", " 起无响应")
+TRAY_MENU = ("显示/隐藏主窗口", "重新设置登录...", "重启路由器...", "退出")
+REBOOT_QUESTION = "确定要重启路由器吗？重启期间约一分钟无法上网。"
+REBOOT_TARGET = "/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4%C2%B7%D3%C9%C6%F7"
+
 SETTINGS_FILE = "无线路由配置.ini"
 ACCOUNT = "admin"
 PASSWORD = "admin"
@@ -154,6 +170,11 @@ GTK, WIN32 = "gtk", "win32"
 NONE, TYPED, STORED = "none", "typed", "stored"
 
 
+# Each face reads its tray back by its own means: the Win32 suite through the icon windows Wine
+# keeps, the GTK suite over its own session bus.
+TRAY_WHY = "the tray is read back by each face's own means, here through the icon windows of Wine"
+
+
 @dataclass(frozen=True)
 class Scenario:
     key: str
@@ -200,6 +221,19 @@ SCENARIOS = (
              SIM_SWITCHES, STORED, shows={"broadcastStateBox": BROADCAST_ON}),
     Scenario("silent-start", "a router that never answers at start-up: the window shows anyway",
              ("--silent",), STORED, status=CONNECTING),
+    Scenario("tray-states", "the tray icon's picture and tooltip for a link up, down, a router "
+             "away and back; the balloons for the link going down and coming back",
+             SIM_SWITCHES, STORED, faces=(WIN32,), why=TRAY_WHY),
+    Scenario("tray-hide", "the main window hidden and shown from the tray: one request a tick "
+             "while hidden, three when shown", SIM_SWITCHES, STORED, faces=(WIN32,),
+             why=TRAY_WHY),
+    Scenario("tray-login", "a refused login changed from the tray menu: the window prefilled, "
+             "the refresh running again; the close box changes nothing",
+             ("--password", "other"), STORED, faces=(WIN32,), status=LOGIN_REFUSED_STATUS,
+             message=LOGIN_FAILED, why=TRAY_WHY),
+    Scenario("tray-reboot", "the router restarted from the tray menu: 是/否, the request, one "
+             "balloon when it is back", (*SIM_SWITCHES, "--reboot-seconds", "3"), STORED,
+             faces=(WIN32,), why=TRAY_WHY),
 )
 
 
