@@ -3,11 +3,12 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config git
+    cmake ninja-build g++ pkg-config git python3
     libcurl4-openssl-dev zlib1g-dev googletest libcpp-httplib-dev
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 xvfb xauth x11-utils imagemagick xdotool
     libgtkmm-3.0-dev at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
+    libayatana-appindicator3-dev libnotify-dev python3-dbus python3-gi
     fonts-wqy-zenhei
     clang libclang-rt-14-dev
 )
