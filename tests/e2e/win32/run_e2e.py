@@ -791,6 +791,7 @@ def check_tray(s, c, wanted, what, seconds=12):
     # The picture must stand out from the others, not only come nearest.
     distances = sorted(float(v) for k, v in (icon or {}).items() if k.startswith("routerdesk-"))
     clear = len(distances) >= 2 and distances[0] < 16 <= distances[1]
+    print(f"note: {what}: mean channel differences from each picture {distances}", flush=True)
     c.check(ok and clear, f"{what}: the icon shows {wanted} and says "
             f"{sc.TRAY_TOOLTIPS[wanted]!r}", str(icon))
     return icon
@@ -913,9 +914,13 @@ def tray_hide(s, c, run, scenario):
     firsts = sum(t.startswith("/userRpm/StatusRpm.htm") for t in shown)
     c.check(firsts == 3 and len(shown) == 9,
             f"shown: three requests a tick again ({len(shown)} in {firsts} ticks)", str(shown))
-    s.driver("close", "main")
+
+    # Hidden again, the program is ended from the tray as its close box would end it.
+    s.driver("tray-click", "left")
+    time.sleep(1)
+    pick_from_tray_menu(s, "退出")
     code = wait_exit(program, 20)
-    c.check(code == 0, "hide: closing ends with exit code 0", str(code))
+    c.check(code == 0, "the menu's 退出 ends a hidden program with exit code 0", str(code))
 
 
 def tray_login(s, c, run, scenario):
