@@ -30,6 +30,7 @@ LINK_DOWN = "无线路由没有联网 请拨号"
 # The tray (app/watchdog_texts.h): the tooltip's words for each state, the pieces of the balloon
 # texts that tell them apart, the menu's items in order and the reboot's question and request.
 TRAY_TOOLTIPS = {
+    "routerdesk-state-unknown": "正在读取路由器状态 ...",
     "routerdesk-broadband-up": "宽带通讯正常",
     "routerdesk-broadband-down": "宽带未连接或正在拨号",
     "routerdesk-router-unreachable": "无法连接路由器",

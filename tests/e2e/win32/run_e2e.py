@@ -672,6 +672,10 @@ def silent_start(s, c, run, scenario):
     c.check(text == scenario.status,
             "silent router: the status line says the router is being asked", repr(text))
     s.screenshot("main-window-connecting", "main")
+    # Nothing known yet: the icon is in the tray from the start, with the picture that says so.
+    icon = check_tray(s, c, "routerdesk-state-unknown", "silent router", 3)
+    if icon:
+        tray_screenshot(s, "tray-state-unknown", icon, 260, 80)
     s.driver("close", "main")
     code = wait_exit(program, 20)
     c.check(code == 0, "silent router: closing with a request pending ends with 0", str(code))
