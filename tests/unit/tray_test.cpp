@@ -76,6 +76,7 @@ class TrayTest : public ::testing::Test {
         context.login = {"admin", "admin", "80", "192.168.1.1"};
         context.settingsFile = folder.path() / "settings.ini";
         context.now = [this] { return clock; };
+        context.startUpOver = true;
         serve(4, 1000);
         transport->answer(std::string(kWlanNetworkPage), networkPage());
         transport->answer(std::string(kWlanStationPage), stationPage());
@@ -266,6 +267,15 @@ TEST_F(TrayTest, EventLogThatCannotBeWrittenIsToldOnceAndTheEventsStillNotified)
     EXPECT_EQ(titles[1], texts::kEventLogFailedTitle);
     EXPECT_EQ(titles[2], texts::kLinkBackTitle);
     EXPECT_EQ(titles[3], texts::kLinkDownTitle);
+}
+
+TEST(TrayMenuTest, ClickBeforeStartUpIsOverLeavesTheWindowToStartUp) {
+    RecordingHost host;
+    ProgramContext context{host, std::make_shared<ScriptedTransport>()};
+    Tray tray(context);
+    tray.toggleMainWindow();
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_FALSE(context.mainWindowHidden);
 }
 
 TEST(TrayMenuTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
