@@ -38,7 +38,6 @@ int runProgram(HINSTANCE instance) {
     tray.show();
     startUp(program.context);  // may end the process; then the window was never shown
     program.host.showMainWindow();
-    program.host.openTrayInput();
     return win32::runMessageLoop();
 }
 

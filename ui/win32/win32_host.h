@@ -27,10 +27,9 @@ class Win32Host final : public Host {
     // Without a tray window the program runs on, only without its icon.
     bool createMainWindow();
 
-    // Clicks on the tray icon and its menu's commands go to `tray` from now on...
+    // Clicks on the tray icon and its menu's commands go to `tray` from now on, once start-up is
+    // over: before, the main window is start-up's to show.
     void attachTray(Tray& tray) { tray_ = &tray; }
-    // ...once start-up has returned: before, the main window is not the user's to show or hide.
-    void openTrayInput() { trayInputOpen_ = true; }
 
     std::string fieldText(Field field) override;
     void setFieldText(Field field, const std::string& text) override;
@@ -67,7 +66,9 @@ class Win32Host final : public Host {
         int& depth_;
     };
 
-    bool trayTakesInput() const { return tray_ != nullptr && trayInputOpen_ && modalDepth_ == 0; }
+    bool trayTakesInput() const {
+        return tray_ != nullptr && context_.startUpOver && modalDepth_ == 0;
+    }
     void onTrayClick();
     void showTrayMenu(POINT at);
 
@@ -77,7 +78,6 @@ class Win32Host final : public Host {
     MainWindow mainWindow_;
     TrayIcon trayIcon_;
     Tray* tray_ = nullptr;
-    bool trayInputOpen_ = false;
     int modalDepth_ = 0;
 };
 

@@ -941,7 +941,8 @@ def tray_login(s, c, run, scenario):
     saved = (folder / sc.SETTINGS_FILE).read_bytes()
 
     # The close box first: nothing changes, and the refresh stays stopped.
-    c.check(pick_from_tray_menu(s, "重新设置登录..."), "change login: the menu item is chosen")
+    c.check(pick_from_tray_menu(s, "重新设置登录..."),
+            "change login: the menu item is chosen")
     code, _ = s.driver("wait", "login", "visible", "10000")
     c.check(code == 0, "change login: the login window opens")
     count = len(s.requests())
