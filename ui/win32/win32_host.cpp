@@ -49,9 +49,14 @@ void Win32Host::showTrayMenu(POINT at) {
     HWND owner = trayIcon_.window();
     SetForegroundWindow(owner);
     const UINT align = GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0 ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
-    const auto chosen = static_cast<std::size_t>(TrackPopupMenuEx(
-        menu.get(), align | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
-        at.y, owner, nullptr));
+    std::size_t chosen = 0;
+    {
+        // A second click on the icon while the menu is open is the menu's to take.
+        const ModalScope modal(modalDepth_);
+        chosen = static_cast<std::size_t>(TrackPopupMenuEx(
+            menu.get(), align | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
+            at.x, at.y, owner, nullptr));
+    }
     PostMessageW(owner, WM_NULL, 0, 0);
     // The tray may have closed to input while the menu was open (a message box of a pass).
     if (chosen >= 1 && chosen <= items.size() && trayTakesInput()) {
