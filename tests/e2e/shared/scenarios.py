@@ -44,6 +44,12 @@ NOTICE_LOGIN_REFUSED = "登录失败"
 REBOOT_QUESTION = "确定要重启路由器吗？重启期间约一分钟无法上网。"
 REBOOT_TARGET = "/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4%C2%B7%D3%C9%C6%F7"
 ROUTER_RESTARTING = "路由器正在重启，约一分钟后恢复"
+# The tooltip's words for each icon, and the pieces of the balloon texts that tell them apart.
+TRAY_TOOLTIPS = dict((TRAY_UNKNOWN, TRAY_UP, TRAY_DOWN, TRAY_UNREACHABLE, TRAY_LOGIN_REFUSED))
+LINK_DOWN_NOTICE = ("宽带于 ", " 断开：")
+LINK_BACK_NOTICE = ("宽带于 ", " 恢复")
+RESTART_DONE_NOTICE = ("路由器于 ", " 重启完成")
+UNREACHABLE_NOTICE = ("路由器自 ", " 起无响应")
 
 SETTINGS_FILE = "无线路由配置.ini"
 ACCOUNT = "admin"
@@ -172,6 +178,11 @@ GTK, WIN32 = "gtk", "win32"
 NONE, TYPED, STORED = "none", "typed", "stored"
 
 
+# Each face reads its tray back by its own means: the Win32 suite through the icon windows Wine
+# keeps, the GTK suite over its own session bus.
+TRAY_WHY = "the tray is read back by each face's own means, here through the icon windows of Wine"
+
+
 @dataclass(frozen=True)
 class Scenario:
     key: str
@@ -232,6 +243,19 @@ SCENARIOS = (
     Scenario("tray-reboot", "tray: reboot asked, 否 sends nothing, 是 the reboot; back notified "
              "once", (*SIM_SWITCHES, "--reboot-seconds", "3"), TYPED, faces=(GTK,),
              why=TRAY_WHY),
+    Scenario("tray-states", "the tray icon's picture and tooltip for a link up, down, a router "
+             "away and back; the balloons for the link going down and coming back",
+             SIM_SWITCHES, STORED, faces=(WIN32,), why=TRAY_WHY),
+    Scenario("tray-hide", "the main window hidden and shown from the tray: one request a tick "
+             "while hidden, three when shown", SIM_SWITCHES, STORED, faces=(WIN32,),
+             why=TRAY_WHY),
+    Scenario("tray-login", "a refused login changed from the tray menu: the window prefilled, "
+             "the refresh running again; the close box changes nothing",
+             ("--password", "other"), STORED, faces=(WIN32,), status=LOGIN_REFUSED_STATUS,
+             message=LOGIN_FAILED, why=TRAY_WHY),
+    Scenario("tray-reboot", "the router restarted from the tray menu: 是/否, the request, one "
+             "balloon when it is back", (*SIM_SWITCHES, "--reboot-seconds", "3"), STORED,
+             faces=(WIN32,), why=TRAY_WHY),
 )
 
 
