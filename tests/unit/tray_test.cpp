@@ -18,20 +18,14 @@
 namespace routerdesk {
 namespace {
 
-using sim::ScriptValue;
+using sim::script_values::n;
+using sim::script_values::q;
+using sim::script_values::Values;
 using std::chrono::seconds;
 using testing::answeredResponse;
 using testing::readBytes;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long v) {
-    return ScriptValue::number(v);
-}
-ScriptValue q(std::string_view t) {
-    return ScriptValue::quote(t);
-}
 
 // A Chinese firmware's status page: the WAN link's code (4 up, 3 down) and the router's uptime.
 std::string statusPage(int linkCode, long long uptimeSeconds) {
