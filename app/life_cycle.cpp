@@ -51,6 +51,7 @@ void startUp(ProgramContext& context) {
         showPassStatusLine(context, commandLines);
     }
     host.activateMainWindow();
+    context.startUpOver = true;
 }
 
 void handleCloseRequest(ProgramContext& context) {

@@ -102,6 +102,11 @@ void Tray::afterPass() {
 }
 
 void Tray::toggleMainWindow() {
+    // A click while start-up still decides when the window appears would leave the window and
+    // the program's idea of it apart.
+    if (!context_.startUpOver) {
+        return;
+    }
     Host& host = context_.host;
     if (context_.mainWindowHidden) {
         context_.mainWindowHidden = false;

@@ -35,7 +35,8 @@ class Tray {
     // Puts the icon in the tray with the state known so far.
     void show();
 
-    // A click on the icon: hides the main window, or shows and activates it.
+    // A click on the icon: hides the main window, or shows and activates it; nothing before
+    // start-up is over.
     void toggleMainWindow();
     // A command of the tray menu.
     void run(TrayCommand command);

@@ -17,7 +17,13 @@ import tempfile
 import time
 from pathlib import Path
 
+# The tray and notification server the GTK e2e suite plays on its session bus: the figures of
+# the GTK program are taken with its tray icon in a tray, as on a desktop.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e" / "gtk"))
+from desktop_bus import DesktopBus  # noqa: E402
+
 MAIN_CAPTION = "TP-Link TL-WR745N"
+SHOW_HIDE = "显示/隐藏主窗口"
 SETTINGS_FILE = "无线路由配置.ini"
 
 
@@ -135,6 +141,7 @@ class Bench:
         self.work = Path(tempfile.mkdtemp(prefix="routerdesk-bench."))
         self.xvfb = None
         self.wine_env = None
+        self.desktop_bus = None
 
     # --- helpers -----------------------------------------------------------------------------
 
@@ -158,6 +165,21 @@ class Bench:
                     "NO_AT_BRIDGE": "1"})
         env.pop("GTK_MODULES", None)
         return env
+
+    def tray(self):
+        """The session bus's tray, started once."""
+        if self.desktop_bus is None:
+            self.desktop_bus = DesktopBus(str(self.work / "desktop-bus"))
+        return self.desktop_bus
+
+    def tray_item(self, process):
+        """The program's icon as the tray holds it, waited for a few seconds."""
+        for _ in range(100):
+            item = self.tray().tray_item(process.pid)
+            if item is not None:
+                return item
+            time.sleep(0.1)
+        raise BenchFailed("the program put no icon in the tray")
 
     def program_folder(self, name, program, port):
         """A folder of its own with the program and a settings file for 127.0.0.1:port."""
@@ -263,6 +285,7 @@ class Bench:
             process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL)
             try:
+                self.tray_item(process)
                 # The first pass (three pages, a second each) runs before the window shows; the
                 # cursor of the focused box then blinks for a while (GTK's own blink timeout).
                 time.sleep(5 if self.quick else 20)
@@ -288,9 +311,42 @@ class Bench:
               f"UI thread {main_wakes:.1f} wake-ups/s, all threads {all_wakes:.1f}/s", flush=True)
         if pages == 0:
             raise BenchFailed("the program requested no page while it was watched")
-        self.table.add(f"3 CPU over {seconds} s, router 1 s/page", "Linux GTK", "<= 1 % of a core",
+        self.table.add(f"3 CPU over {seconds} s, router 1 s/page, tray icon", "Linux GTK",
+                       "<= 1 % of a core",
                        f"{share:.2f} % ({main_wakes:.1f} UI wake-ups/s, {pages} pages)",
                        share <= 1.0)
+
+    def hidden_requests(self):
+        """Requests per minute with the main window shown, then hidden from the tray."""
+        seconds = 9 if self.quick else 60
+        env = self.display_env()
+        log = self.work / "hidden-requests.log"
+        rates = {}
+        with Sim(self.args.sim, log=log) as sim:
+            program = self.program_folder("hidden", self.args.routerdesk, sim.port)
+            process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                item = self.tray_item(process)
+                time.sleep(4)  # the first pass and the window
+                for shown in ("visible", "hidden"):
+                    if shown == "hidden":
+                        item.click(SHOW_HIDE)
+                        time.sleep(3.5)  # a pass already under way ends as it began
+                    before = self.pages_in(log)
+                    time.sleep(seconds)
+                    rates[shown] = (self.pages_in(log) - before) * 60.0 / seconds
+                if process.poll() is not None:
+                    raise BenchFailed(f"routerdesk ended with {process.returncode}")
+            finally:
+                process.terminate()
+                process.wait()
+        print(f"   requests per minute: visible {rates['visible']:.1f}, "
+              f"hidden {rates['hidden']:.1f}", flush=True)
+        self.table.add("7 router requests per minute, window shown", "Linux GTK", "60",
+                       f"{rates['visible']:.0f}", None)
+        self.table.add("7 router requests per minute, window hidden in the tray", "Linux GTK",
+                       "<= 20", f"{rates['hidden']:.0f}", rates["hidden"] <= 20)
 
     @staticmethod
     def proc_sample(pid):
@@ -388,7 +444,10 @@ class Bench:
             self.attempt("4 start-up", self.start_up)
             self.attempt("5 memory", self.memory)
             self.attempt("6 outage", self.outage)
+            self.attempt("7 requests while hidden", self.hidden_requests)
         finally:
+            if self.desktop_bus:
+                self.desktop_bus.stop()
             if self.wine_env:
                 subprocess.run(["wineserver", "-k"], env=self.wine_env,
                                stderr=subprocess.DEVNULL)

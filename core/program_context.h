@@ -59,6 +59,9 @@ struct ProgramContext {
     // The user has put the main window away into the tray: a pass then asks only for the first
     // page, which is all the watchdog needs.
     bool mainWindowHidden = false;
+    // Start-up has ended and the face shows the main window; until then the window is start-up's
+    // to show, and the tray leaves it alone.
+    bool startUpOver = false;
     // Called at the end of every refresh pass, however it ended, on the UI thread.
     std::function<void()> afterPass;
 };

@@ -50,4 +50,5 @@ if [ "$win32" = 1 ]; then
     )
 fi
 
-exec /usr/bin/python3 bench/run_figures.py "${quick[@]}" "${args[@]}"
+# A session bus of its own, where the figures' tray and notification server live.
+exec dbus-run-session -- /usr/bin/python3 bench/run_figures.py "${quick[@]}" "${args[@]}"

@@ -80,7 +80,6 @@ void runPass(ProgramContext& context) {
     if (refusesLogin(first)) {
         pass.result = PassRecord::Result::loginRefused;
         host.setRefreshPeriod(0);
-        host.showMessage(std::string(texts::kLoginFailedMessage));
         return;
     }
     if (!first.outcome.answered) {
@@ -127,12 +126,15 @@ void runPass(ProgramContext& context) {
 }  // namespace
 
 void refreshStatus(ProgramContext& context) {
-    {
-        const RefreshGuard guard(context.refreshUnderWay);
-        runPass(context);
-    }
+    const RefreshGuard guard(context.refreshUnderWay);
+    runPass(context);
+    // Before the refused login's message, which waits for a click: the tray must tell the
+    // truth to an owner who is not at the screen.
     if (context.afterPass) {
         context.afterPass();
+    }
+    if (context.lastPass.result == PassRecord::Result::loginRefused) {
+        context.host.showMessage(std::string(texts::kLoginFailedMessage));
     }
 }
 

@@ -70,6 +70,9 @@ struct FileTraits : ClosedBy<HANDLE, &CloseHandle> {
 using WindowHandle = UniqueHandle<ClosedBy<HWND, &DestroyWindow>>;
 using FontHandle = UniqueHandle<ClosedBy<HFONT, &DeleteObject>>;
 using BrushHandle = UniqueHandle<ClosedBy<HBRUSH, &DeleteObject>>;
+using IconHandle = UniqueHandle<ClosedBy<HICON, &DestroyIcon>>;
+using MenuHandle = UniqueHandle<ClosedBy<HMENU, &DestroyMenu>>;
+using HookHandle = UniqueHandle<ClosedBy<HHOOK, &UnhookWindowsHookEx>>;
 // Kernel objects whose "no handle" is null: events, threads.
 using EventHandle = UniqueHandle<ClosedBy<HANDLE, &CloseHandle>>;
 using ThreadHandle = EventHandle;

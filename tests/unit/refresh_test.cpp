@@ -18,17 +18,12 @@ namespace routerdesk {
 namespace {
 
 using sim::ScriptValue;
+using sim::script_values::n;
+using sim::script_values::q;
+using sim::script_values::Values;
 using testing::answeredResponse;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long v) {
-    return ScriptValue::number(v);
-}
-ScriptValue q(std::string_view t) {
-    return ScriptValue::quote(t);
-}
 
 const std::string kSsid = "\xCE\xD2\xB5\xC4\xCD\xF8";  // 我的网
 

@@ -18,20 +18,14 @@
 namespace routerdesk {
 namespace {
 
-using sim::ScriptValue;
+using sim::script_values::n;
+using sim::script_values::q;
+using sim::script_values::Values;
 using std::chrono::seconds;
 using testing::answeredResponse;
 using testing::readBytes;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long v) {
-    return ScriptValue::number(v);
-}
-ScriptValue q(std::string_view t) {
-    return ScriptValue::quote(t);
-}
 
 // A Chinese firmware's status page: the WAN link's code (4 up, 3 down) and the router's uptime.
 std::string statusPage(int linkCode, long long uptimeSeconds) {
@@ -76,6 +70,7 @@ class TrayTest : public ::testing::Test {
         context.login = {"admin", "admin", "80", "192.168.1.1"};
         context.settingsFile = folder.path() / "settings.ini";
         context.now = [this] { return clock; };
+        context.startUpOver = true;
         serve(4, 1000);
         transport->answer(std::string(kWlanNetworkPage), networkPage());
         transport->answer(std::string(kWlanStationPage), stationPage());
@@ -186,6 +181,16 @@ TEST_F(TrayTest, HiddenWindowAsksForTheFirstPageOnlyAndKeepsTheLastWirelessReadi
     EXPECT_EQ(transport->targets().size(), 8u);
 }
 
+TEST_F(TrayTest, RefusedLoginIsInTheTrayBeforeItsMessageWaitsForAClick) {
+    tick();
+    std::vector<TrayState> duringMessage;
+    host.duringMessage = [&] { duringMessage.push_back(host.trayIcons.back().first); };
+    transport->answer(std::string(kStatusPage), answeredResponse(401, ""));
+    tick();
+    EXPECT_EQ(duringMessage, std::vector{TrayState::loginRefused});
+    EXPECT_EQ(noticeTitles().size(), 1u);
+}
+
 TEST_F(TrayTest, ChangeLoginAfterARefusedLoginStartsTheRefreshAtOnce) {
     transport->answer(std::string(kStatusPage), answeredResponse(401, ""));
     host.refreshPeriod = kRefreshPeriodMs;
@@ -266,6 +271,15 @@ TEST_F(TrayTest, EventLogThatCannotBeWrittenIsToldOnceAndTheEventsStillNotified)
     EXPECT_EQ(titles[1], texts::kEventLogFailedTitle);
     EXPECT_EQ(titles[2], texts::kLinkBackTitle);
     EXPECT_EQ(titles[3], texts::kLinkDownTitle);
+}
+
+TEST(TrayMenuTest, ClickBeforeStartUpIsOverLeavesTheWindowToStartUp) {
+    RecordingHost host;
+    ProgramContext context{host, std::make_shared<ScriptedTransport>()};
+    Tray tray(context);
+    tray.toggleMainWindow();
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_FALSE(context.mainWindowHidden);
 }
 
 TEST(TrayMenuTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {

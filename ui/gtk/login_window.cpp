@@ -14,7 +14,7 @@ namespace routerdesk::gtk {
 
 using layout::Role;
 
-LoginWindow::LoginWindow(ProgramContext& context)
+LoginWindow::LoginWindow(ProgramContext& context, LoginWindowUse use)
     : context_(context),
       controls_(layout::loginWindowLayout(), fixed_),
       loop_(Glib::MainLoop::create()) {
@@ -38,14 +38,27 @@ LoginWindow::LoginWindow(ProgramContext& context)
         return true;
     });
     window_.set_default(ok);
+    if (use == LoginWindowUse::changeLogin) {
+        controls_.setText(controls_.byRole(Role::accountBox), context_.login.account);
+        controls_.setText(controls_.byRole(Role::passwordBox), "");
+        controls_.setText(controls_.byRole(Role::portBox), context_.login.port);
+        controls_.setText(controls_.byRole(Role::ipBox), context_.login.managementIp);
+        focused_ = Role::passwordBox;
+    }
 }
 
-void LoginWindow::run() {
+bool LoginWindow::run() {
     window_.show_all();
-    controls_.byRole(Role::accountBox).entry->grab_focus();
+    controls_.byRole(focused_).entry->grab_focus();
+    // GTK focused the account box as the window appeared, which selected its text; a change of
+    // login moves on to the password, and the account should not look about to be replaced.
+    if (focused_ != Role::accountBox) {
+        controls_.byRole(Role::accountBox).entry->select_region(0, 0);
+    }
     window_.present();
     loop_->run();
     window_.hide();
+    return saved_;
 }
 
 void LoginWindow::onOk() {
@@ -61,6 +74,7 @@ void LoginWindow::onOk() {
     }
     const RouterLogin typed{texts[0], texts[1], texts[2], texts[3]};
     if (confirmLogin(context_, typed)) {
+        saved_ = true;
         loop_->quit();
     }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/http_transport.h"
 #include "app/life_cycle.h"
+#include "app/tray.h"
 #include "core/program_context.h"
 #include "ui/gtk/gtk_host.h"
 #include "ui/gtk/main_window.h"
@@ -40,11 +41,15 @@ int main(int argc, char** argv) {
     ProgramContext context(host, makeHttpTransport());
     gtk::MainWindow mainWindow(context);
     host.attach(context, mainWindow);
+    Tray tray(context);
+    host.attachTray(tray);
+    tray.show();
 
     // May end the process (no account given); the main window has then never been shown.
     startUp(context);
     mainWindow.show();
-    // The run ends only in endProgram, when the main window closes.
+    // The run ends only in endProgram, when the main window closes: hidden, it keeps the
+    // program running in the tray.
     Gtk::Main::run();
     return kExitOk;
 }

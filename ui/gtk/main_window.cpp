@@ -69,6 +69,14 @@ void MainWindow::show() {
     window_.present();
 }
 
+void MainWindow::hide() {
+    window_.hide();
+}
+
+void MainWindow::close() {
+    onCloseRequest();
+}
+
 void MainWindow::onButton(Role role) {
     pressButton(context_, role, [this](Field field) {
         const Control& box = controls_.byField(field);

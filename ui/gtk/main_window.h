@@ -26,6 +26,10 @@ class MainWindow {
     // Activating a window GTK has not shown yet would show it: until then showing activates.
     void activate();
     void show();
+    // Off the screen; the program goes on in the tray.
+    void hide();
+    // As the close box: the refresh stops and the program ends.
+    [[noreturn]] void close();
 
   private:
     void onButton(layout::Role role);

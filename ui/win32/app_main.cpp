@@ -5,6 +5,7 @@
 
 #include "platform/http_transport.h"
 #include "app/life_cycle.h"
+#include "app/tray.h"
 #include "core/program_context.h"
 #include "ui/win32/message_pump.h"
 #include "ui/win32/win32_host.h"
@@ -32,6 +33,9 @@ int runProgram(HINSTANCE instance) {
     if (!program.host.createMainWindow()) {
         return kExitNoWindow;
     }
+    Tray tray(program.context);
+    program.host.attachTray(tray);
+    tray.show();
     startUp(program.context);  // may end the process; then the window was never shown
     program.host.showMainWindow();
     return win32::runMessageLoop();

@@ -29,10 +29,13 @@ const layout::WindowLayout& windowLayout() {
 
 class LoginWindow final : public ThemedWindow {
   public:
-    LoginWindow(ProgramContext& context, const ThemePainting& painting)
-        : ThemedWindow(painting, windowLayout(), EditBorder::sunken), context_(context) {}
+    LoginWindow(ProgramContext& context, const ThemePainting& painting, LoginWindowUse use)
+        : ThemedWindow(painting, windowLayout(), EditBorder::sunken),
+          context_(context),
+          use_(use) {}
 
     void run(HINSTANCE instance);
+    bool saved() const { return saved_; }
 
   private:
     friend LRESULT CALLBACK win32::windowProcedure<LoginWindow>(HWND, UINT, WPARAM, LPARAM);
@@ -44,8 +47,10 @@ class LoginWindow final : public ThemedWindow {
     HWND controlOf(layout::Role role) const;
 
     ProgramContext& context_;
+    LoginWindowUse use_;
     FontHandle font_;
     bool closed_ = false;
+    bool saved_ = false;
 };
 
 void LoginWindow::run(HINSTANCE instance) {
@@ -62,7 +67,9 @@ void LoginWindow::run(HINSTANCE instance) {
     addKeyboardNavigation(window);
     ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
-    SetFocus(controlOf(layout::Role::accountBox));
+    // A change of login mostly keeps the account and wants the password typed.
+    SetFocus(controlOf(use_ == LoginWindowUse::changeLogin ? layout::Role::passwordBox
+                                                           : layout::Role::accountBox));
 
     if (const std::optional<int> quit = runMessageLoopUntil([this] { return closed_; })) {
         PostQuitMessage(*quit);  // the main loop's to act on
@@ -93,7 +100,14 @@ LRESULT LoginWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void LoginWindow::onCreate() {
-    // The controls were made anew from the layout: the boxes never show a login saved before.
+    // The controls were made anew from the layout: at start-up the boxes never show a login
+    // saved before. A change of login starts from the one in use, all but its password.
+    if (use_ == LoginWindowUse::changeLogin) {
+        const RouterLogin& login = context_.login;
+        setWindowTextGbk(controlOf(layout::Role::accountBox), login.account);
+        setWindowTextGbk(controlOf(layout::Role::portBox), login.port);
+        setWindowTextGbk(controlOf(layout::Role::ipBox), login.managementIp);
+    }
     onDpiApplied();
 }
 
@@ -118,6 +132,7 @@ void LoginWindow::onOk() {
         *text = std::move(*checked.gbk);
     }
     if (confirmLogin(context_, typed)) {
+        saved_ = true;
         DestroyWindow(window_);
     }
 }
@@ -139,14 +154,15 @@ HWND LoginWindow::controlOf(layout::Role role) const {
 
 }  // namespace
 
-void runLoginWindow(HINSTANCE instance, ProgramContext& context, const ThemePainting& painting,
-                    HWND mainWindow) {
+bool runLoginWindow(HINSTANCE instance, ProgramContext& context, const ThemePainting& painting,
+                    HWND mainWindow, LoginWindowUse use) {
     const bool mainWasEnabled = mainWindow != nullptr && !EnableWindow(mainWindow, FALSE);
-    LoginWindow window(context, painting);
+    LoginWindow window(context, painting, use);
     window.run(instance);
     if (mainWasEnabled) {
         EnableWindow(mainWindow, TRUE);
     }
+    return window.saved();
 }
 
 }  // namespace routerdesk::win32

@@ -94,7 +94,10 @@ def click(accessible):
     """A real mouse click in the middle of the control. Not the accessible action: GTK runs
     the click inside the request that asked for it, and a handler that opens a modal window
     would keep the program from answering any other request until that window closes."""
-    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # A window just shown may not have been placed yet: its controls then sit at INT_MIN.
+    extents = wait_until("the control to be placed on the screen", lambda: next(
+        (e for e in [accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)]
+         if e.x >= 0 and e.y >= 0 and e.width > 0), None), timeout=5)
     x = extents.x + extents.width // 2
     y = extents.y + extents.height // 2
     subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)

@@ -13,8 +13,9 @@ import time
 
 import pyatspi
 
-from atspi_driver import (LOGIN_CAPTION, MESSAGE_CAPTION, RunningProgram, controls_by_id,
-                          descendants, text_of, wait_until)
+from atspi_driver import (LOGIN_CAPTION, MESSAGE_CAPTION, RunningProgram, Timeout, click,
+                          controls_by_id, descendants, gone, text_of, wait_until)
+from desktop_bus import DesktopBus
 from simulator import Simulator
 
 # What both e2e suites share.
@@ -74,6 +75,14 @@ def press_and_see(checks, program, sim, main, command):
                timeout=10)
 
 
+def check_no_criticals(checks, program, what):
+    """A critical is what GTK says when it is handed a widget that is gone, and what a handler
+    of ours says when it failed: a sound run says none."""
+    with open(os.path.join(program.folder, "routerdesk.stderr"), errors="replace") as log:
+        criticals = [line for line in log if "CRITICAL **" in line]
+    checks.equal(f"{what}: no GLib criticals", criticals[:3], [])
+
+
 def closed_without_saving(checks, args, scenario):
     program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
     try:
@@ -81,6 +90,7 @@ def closed_without_saving(checks, args, scenario):
         program.close(login)
         checks.equal("exit code", program.wait_exit(), 0)
         checks.true("no settings file", not os.path.exists(program.settings_file()))
+        check_no_criticals(checks, program, "login window closed")
     finally:
         program.kill()
 
@@ -449,6 +459,237 @@ def silent_start(checks, args, scenario):
         router.stop()
 
 
+# The tray, read as a desktop reads it: the StatusNotifierItem and the notification server on the
+# run's own session bus (desktop_bus.py).
+STATUS_PAGE = "/userRpm/StatusRpm.htm"
+
+
+def tray_item(args, program):
+    return wait_until("the tray icon to register",
+                      lambda: args.desktop.tray_item(program.process.pid))
+
+
+def notices(args, program):
+    return args.desktop.notifications(program.process.pid)
+
+
+def check_tray_state(checks, args, item, state):
+    """The icon's picture and words for `state`; its picture, found as a tray finds it, is
+    copied to the screenshots."""
+    name, words = state
+    try:
+        wait_until(f"the tray icon {name}", lambda: item.prop("IconName") == name, timeout=10)
+    except Timeout:
+        pass
+    title = str(item.prop("Title"))
+    checks.equal(f"tray icon for {words}", str(item.prop("IconName")), name)
+    # Since when, once a pass has told the state.
+    since = "" if state == sc.TRAY_UNKNOWN else r"，自 \d\d:\d\d:\d\d 起"
+    checks.true(f"tray words {title!r}: the state and since when",
+                re.fullmatch(re.escape(words) + since, title))
+    checks.equal(f"tray menu's first line for {words}: the words, not a command",
+                 item.menu()[0][1:], (title, False))
+    for size in ("22x22", "48x48"):
+        path = item.icon_file(size)
+        if checks.true(f"tray picture {size} of {name} where the item says: {path}",
+                       os.path.isfile(path)):
+            shutil.copy(path, os.path.join(args.out, f"tray-{name}-{size}.png"))
+
+
+def passes_since(sim, start):
+    """The router's requests from `start` on, one list a refresh pass, which begins with the
+    status page; the first and the last pass are left out, as they may be cut."""
+    passes = []
+    for target, _ in sim.requests()[start:]:
+        if target == STATUS_PAGE:
+            passes.append([])
+        if passes:
+            passes[-1].append(target)
+    return passes[1:-1]
+
+
+def check_pages_per_pass(checks, sim, what, pages):
+    start = len(sim.requests())
+    found = wait_until(f"two whole passes {what}",
+                       lambda: len(passes_since(sim, start)) >= 2 and passes_since(sim, start),
+                       timeout=25)
+    checks.equal(f"requests per pass {what}", [len(p) for p in found], [pages] * len(found))
+
+
+def tray_watch(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
+    try:
+        item = tray_item(args, program)
+        check_tray_state(checks, args, item, sc.TRAY_UNKNOWN)
+        log_in(program, sim)
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        check_tray_state(checks, args, item, sc.TRAY_UP)
+        checks.equal("tray menu: its commands", [entry[1:] for entry in item.menu()[1:]],
+                     [(label, True) for label in sc.TRAY_MENU])
+        checks.equal("no notification for the state found at start-up", notices(args, program),
+                     [])
+
+        program.press(main, MAIN["hangUpButton"])
+        check_tray_state(checks, args, item, sc.TRAY_DOWN)
+        down = wait_until("the link-down notification", lambda: notices(args, program))[0]
+        program.press(main, MAIN["dialButton"])
+        check_tray_state(checks, args, item, sc.TRAY_UP)
+        told = wait_until("the link-back notification",
+                          lambda: len(notices(args, program)) >= 2 and notices(args, program))
+        back = told[1]
+        checks.equal("notifications for link down and back",
+                     [(n["app_name"], n["summary"]) for n in told],
+                     [("RouterDesk", sc.NOTICE_LINK_DOWN), ("RouterDesk", sc.NOTICE_LINK_BACK)])
+        checks.true(f"link down says when: {down['body']!r}",
+                    re.match(r"宽带于 \d\d:\d\d:\d\d 断开：", down["body"]))
+        checks.true(f"link back says how long it was down: {back['body']!r}",
+                    re.fullmatch(r"宽带于 \d\d:\d\d:\d\d 恢复，断线 \d+:\d\d:\d\d",
+                                 back["body"]))
+        checks.equal("link back replaces link down (replaces_id)",
+                     (down["replaces_id"], back["replaces_id"]), (0, down["id"]))
+        checks.true(f"a notification shows the picture of its state: {back['app_icon']}",
+                    back["app_icon"].endswith("/" + sc.TRAY_UP[0] + ".png"))
+
+        # The middle click hides the window; the menu's first command shows it again.
+        item.middle_click()
+        wait_until("the main window to hide", lambda: gone(main))
+        check_pages_per_pass(checks, sim, "while the window is hidden", 1)
+        item.click(sc.TRAY_MENU[0])
+        main = program.main_window()
+        check_pages_per_pass(checks, sim, "once the window shows again", 3)
+
+        sim.stop()
+        check_tray_state(checks, args, item, sc.TRAY_UNREACHABLE)
+        program.close(main)
+        checks.equal("tray-watch: exit code", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "tray-watch")
+    finally:
+        program.kill()
+        sim.stop()
+
+
+def tray_relogin(checks, args, scenario):
+    router = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
+    try:
+        item = tray_item(args, program)
+        log_in(program, router)
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        check_tray_state(checks, args, item, sc.TRAY_UP)
+
+        # The same router with another password: the next pass is refused.
+        new_password = "other"
+        router.stop()
+        router = Simulator(args.sim, os.path.join(args.work, f"sim-{scenario.key}-other"),
+                           *scenario.sim, "--password", new_password, port=int(router.port))
+        checks.equal("message of the refused login", program.dismiss_message(timeout=20),
+                     scenario.message)
+        check_tray_state(checks, args, item, sc.TRAY_LOGIN_REFUSED)
+        refused = wait_until("the login-refused notification", lambda: notices(args, program))
+        checks.equal("notification of the refused login",
+                     [n["summary"] for n in refused], [sc.NOTICE_LOGIN_REFUSED])
+        checks.equal("status line once refused", status_line(program, main),
+                     sc.LOGIN_REFUSED_STATUS)
+
+        # The close box changes nothing: no file written, no request sent.
+        settings = open(program.settings_file(), "rb").read()
+        requests = len(router.requests())
+        item.click(sc.TRAY_MENU[1])
+        login = program.window(LOGIN_CAPTION)
+        program.close(login)
+        wait_until("the login window to close", lambda: gone(login))
+        time.sleep(3.5)  # more than a period
+        checks.equal("change of login closed: settings file untouched",
+                     open(program.settings_file(), "rb").read(), settings)
+        checks.equal("change of login closed: no request", len(router.requests()), requests)
+
+        item.click(sc.TRAY_MENU[1])
+        login = program.window(LOGIN_CAPTION)
+        checks.equal("change of login: account, password, port, IP filled in",
+                     [program.text(login, LOGIN[box])
+                      for box in ("accountBox", "passwordBox", "portBox", "ipBox")],
+                     [sc.ACCOUNT, "", router.port, "127.0.0.1"])
+        screenshot(args.out, "change-login-window.png")
+        program.type_into(login, LOGIN["passwordBox"], new_password)
+        program.press(login, LOGIN["loginOkButton"])
+        checks.equal("change of login: message after saving", program.dismiss_message(), sc.SAVED)
+        wait_until("the status page asked for with the new login",
+                   lambda: STATUS_PAGE in [t for t, _ in router.requests()[requests:]])
+        check_tray_state(checks, args, item, sc.TRAY_UP)
+        wait_until("the refresh notice", lambda: status_line(program, main) == sc.REFRESH_NOTICE,
+                   timeout=10)
+        passes = len(router.targets_containing("WlanStationRpm"))
+        wait_until("the refresh to go on", lambda: len(router.targets_containing(
+            "WlanStationRpm")) >= passes + 2, timeout=10)
+        checks.equal("change of login: the fields", shown(program, main, "lanIpBox"),
+                     sc.FIRST_STATE["lanIpBox"])
+        program.close(main)
+        checks.equal("tray-relogin: exit code", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "tray-relogin")
+    finally:
+        program.kill()
+        router.stop()
+
+
+def answer_question(program, button):
+    """The 是/否 question now open: its text, after pressing `button`."""
+    box, text = program.message()
+    buttons = {a.name: a for a in descendants(box)
+               if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name != "Close"}
+    if sorted(buttons) != sorted(["是", "否"]):
+        raise AssertionError(f"the question's buttons are {sorted(buttons)}")
+    click(buttons[button])
+    wait_until("the question to close", lambda: gone(box))
+    return text
+
+
+def tray_reboot(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
+    try:
+        item = tray_item(args, program)
+        log_in(program, sim)
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        check_tray_state(checks, args, item, sc.TRAY_UP)
+
+        item.click(sc.TRAY_MENU[2])
+        program.message()
+        screenshot(args.out, "reboot-question.png")
+        checks.equal("while the question is open, the commands that open a window are greyed",
+                     [entry[1:] for entry in item.menu()[1:]],
+                     [(label, label not in sc.TRAY_MENU[1:3]) for label in sc.TRAY_MENU])
+        checks.equal("reboot: the question, answered 否", answer_question(program, "否"),
+                     sc.REBOOT_QUESTION)
+        time.sleep(1.5)
+        checks.equal("reboot: 否 sends nothing", sim.targets_containing("SysRebootRpm"), [])
+
+        item.click(sc.TRAY_MENU[2])
+        answer_question(program, "是")
+        wait_until("the reboot request", lambda: sim.targets_containing("SysRebootRpm"))
+        checks.equal("reboot: status line", status_line(program, main), sc.ROUTER_RESTARTING)
+        done = wait_until("the restart-done notification",
+                          lambda: [n for n in notices(args, program)
+                                   if n["summary"] == sc.NOTICE_RESTART_DONE], timeout=30)
+        time.sleep(3.5)  # a pass more, for a notification that should not come
+        checks.equal("reboot: the router got exactly one reboot request",
+                     sim.targets_containing("SysRebootRpm"), [sc.REBOOT_TARGET])
+        checks.equal("reboot: one notification, restart done",
+                     [n["summary"] for n in notices(args, program)], [sc.NOTICE_RESTART_DONE])
+        print(f"  restart done: {done[0]['body']}", flush=True)
+        check_tray_state(checks, args, item, sc.TRAY_UP)
+
+        item.click(sc.TRAY_MENU[3])
+        checks.equal("tray-reboot: exit code after the menu's 退出", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "tray-reboot")
+    finally:
+        program.kill()
+        sim.stop()
+
+
 RUNNERS = {
     "first-run": first_run,
     "refused-login": refused_login,
@@ -459,6 +700,9 @@ RUNNERS = {
     "english-401": english_401,
     "goes-away": goes_away,
     "silent-start": silent_start,
+    "tray-watch": tray_watch,
+    "tray-relogin": tray_relogin,
+    "tray-reboot": tray_reboot,
 }
 
 
@@ -474,8 +718,12 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     checks = Checks()
-    sc.play(sc.GTK, {key: (lambda scenario, run=run: run(checks, args, scenario))
-                     for key, run in RUNNERS.items()}, checks)
+    args.desktop = DesktopBus(os.path.join(args.work, "desktop-bus"))
+    try:
+        sc.play(sc.GTK, {key: (lambda scenario, run=run: run(checks, args, scenario))
+                         for key, run in RUNNERS.items()}, checks)
+    finally:
+        args.desktop.stop()
     return checks.summary()
 
 

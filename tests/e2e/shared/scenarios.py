@@ -27,6 +27,30 @@ BROADCAST_OFF = "无线网络信号不可被发现"
 LINK_UP = "无线路由 于 宽度通讯正常"
 LINK_DOWN = "无线路由没有联网 请拨号"
 
+# The tray (app/watchdog_texts.h): its menu below the state's words, the words each state
+# begins with, the icon's theme name for it, notification titles, the reboot's question and
+# what the router must get for it.
+TRAY_MENU = ("显示/隐藏主窗口", "重新设置登录...", "重启路由器...", "退出")
+TRAY_UP = ("routerdesk-broadband-up", "宽带通讯正常")
+TRAY_DOWN = ("routerdesk-broadband-down", "宽带未连接或正在拨号")
+TRAY_UNREACHABLE = ("routerdesk-router-unreachable", "无法连接路由器")
+TRAY_LOGIN_REFUSED = ("routerdesk-login-refused", "路由器拒绝了登录")
+TRAY_UNKNOWN = ("routerdesk-state-unknown", "正在读取路由器状态 ...")
+NOTICE_LINK_DOWN = "宽带断线"
+NOTICE_LINK_BACK = "宽带已恢复"
+NOTICE_UNREACHABLE = "无法连接路由器"
+NOTICE_RESTART_DONE = "路由器重启完成"
+NOTICE_LOGIN_REFUSED = "登录失败"
+REBOOT_QUESTION = "确定要重启路由器吗？重启期间约一分钟无法上网。"
+REBOOT_TARGET = "/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4%C2%B7%D3%C9%C6%F7"
+ROUTER_RESTARTING = "路由器正在重启，约一分钟后恢复"
+# The tooltip's words for each icon, and the pieces of the balloon texts that tell them apart.
+TRAY_TOOLTIPS = dict((TRAY_UNKNOWN, TRAY_UP, TRAY_DOWN, TRAY_UNREACHABLE, TRAY_LOGIN_REFUSED))
+LINK_DOWN_NOTICE = ("宽带于 ", " 断开：")
+LINK_BACK_NOTICE = ("宽带于 ", " 恢复")
+RESTART_DONE_NOTICE = ("路由器于 ", " 重启完成")
+UNREACHABLE_NOTICE = ("路由器自 ", " 起无响应")
+
 SETTINGS_FILE = "无线路由配置.ini"
 ACCOUNT = "admin"
 PASSWORD = "admin"
@@ -154,6 +178,11 @@ GTK, WIN32 = "gtk", "win32"
 NONE, TYPED, STORED = "none", "typed", "stored"
 
 
+# Each face reads its tray back by its own means: the Win32 suite through the icon windows Wine
+# keeps, the GTK suite over its own session bus.
+TRAY_WHY = "the tray is read back by each face's own means, here through the icon windows of Wine"
+
+
 @dataclass(frozen=True)
 class Scenario:
     key: str
@@ -167,6 +196,10 @@ class Scenario:
     commands: tuple = ()
     why: str = ""         # for a scenario of one face: why the other does not play it
 
+
+TRAY_WHY = ("the GTK suite reads the tray as a desktop does, from the StatusNotifierItem and the "
+            "notification server on its own D-Bus session; the Win32 suite reads the "
+            "notification area's icon through its driver under Wine in scenarios of its own")
 
 SCENARIOS = (
     Scenario("first-run", "first run: login, fields, the five commands, close", SIM_SWITCHES,
@@ -200,6 +233,29 @@ SCENARIOS = (
              SIM_SWITCHES, STORED, shows={"broadcastStateBox": BROADCAST_ON}),
     Scenario("silent-start", "a router that never answers at start-up: the window shows anyway",
              ("--silent",), STORED, status=CONNECTING),
+    # The tray, read where each face's desktop keeps it.
+    Scenario("tray-watch", "tray: the icon for each state, link down and back notified, hidden "
+             "window asks one page a tick", SIM_SWITCHES, TYPED, faces=(GTK,),
+             why=TRAY_WHY),
+    Scenario("tray-relogin", "tray: the router's password changes; a new login from the tray "
+             "menu, and the refresh runs again", SIM_SWITCHES, TYPED, faces=(GTK,),
+             message=LOGIN_FAILED, why=TRAY_WHY),
+    Scenario("tray-reboot", "tray: reboot asked, 否 sends nothing, 是 the reboot; back notified "
+             "once", (*SIM_SWITCHES, "--reboot-seconds", "3"), TYPED, faces=(GTK,),
+             why=TRAY_WHY),
+    Scenario("tray-states", "the tray icon's picture and tooltip for a link up, down, a router "
+             "away and back; the balloons for the link going down and coming back",
+             SIM_SWITCHES, STORED, faces=(WIN32,), why=TRAY_WHY),
+    Scenario("tray-hide", "the main window hidden and shown from the tray: one request a tick "
+             "while hidden, three when shown", SIM_SWITCHES, STORED, faces=(WIN32,),
+             why=TRAY_WHY),
+    Scenario("tray-login", "a refused login changed from the tray menu: the window prefilled, "
+             "the refresh running again; the close box changes nothing",
+             ("--password", "other"), STORED, faces=(WIN32,), status=LOGIN_REFUSED_STATUS,
+             message=LOGIN_FAILED, why=TRAY_WHY),
+    Scenario("tray-reboot", "the router restarted from the tray menu: 是/否, the request, one "
+             "balloon when it is back", (*SIM_SWITCHES, "--reboot-seconds", "3"), STORED,
+             faces=(WIN32,), why=TRAY_WHY),
 )
 
 

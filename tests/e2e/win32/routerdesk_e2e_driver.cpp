@@ -1,14 +1,19 @@
 // Drives RouterDesk.exe from outside, as a user would: finds its windows by title and its
 // controls by their place in the layout, reads texts with WM_GETTEXT, types with WM_SETTEXT,
 // clicks with BM_CLICK, reads colours off the screen and asks Active Accessibility what a screen
-// reader would say. One command per run; the test script strings them together. Output is UTF-8,
-// one record per line, fields separated by tabs.
+// reader would say; finds the program's icon in the shell's notification area and reads back its
+// picture, tooltip and balloon. One command per run; the test script strings them together.
+// Output is UTF-8, one record per line, fields separated by tabs.
 #include <windows.h>
 // After windows.h.
+#include <commctrl.h>
 #include <oleacc.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -293,10 +298,16 @@ int commandMessage(int timeoutMs) {
     int buttons = 0;
     int icons = 0;
     std::string text;
+    std::string buttonTexts;
+    std::string defaultButton;
     for (HWND child : childrenOf(box)) {
         const std::wstring name = classOf(child);
         if (_wcsicmp(name.c_str(), L"Button") == 0) {
             ++buttons;
+            buttonTexts += (buttonTexts.empty() ? "" : "|") + wideToUtf8(textOf(child));
+            if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                defaultButton = wideToUtf8(textOf(child));
+            }
         } else if (_wcsicmp(name.c_str(), L"Static") == 0) {
             if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
                 if (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0) {
@@ -312,17 +323,19 @@ int commandMessage(int timeoutMs) {
     print("message\tbuttons=" + std::to_string(buttons) + "\ticons=" + std::to_string(icons) +
           "\touter=" + std::to_string(outer.right - outer.left) + "x" +
           std::to_string(outer.bottom - outer.top) + "\tat=" + std::to_string(outer.left) + "," +
-          std::to_string(outer.top) + "\ttext=" + escaped(text));
+          std::to_string(outer.top) + "\ttext=" + escaped(text) +
+          "\tbutton_texts=" + escaped(buttonTexts) + "\tdefault=" + escaped(defaultButton));
     return 0;
 }
 
-// dismiss: presses the message box's OK.
-int commandDismiss() {
+// dismiss [ok|yes|no]: presses one of the message box's buttons, OK unless told.
+int commandDismiss(std::wstring_view button) {
     HWND box = findMessageBox();
     if (box == nullptr) {
         return 1;
     }
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    const int id = button == L"yes" ? IDYES : button == L"no" ? IDNO : IDOK;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     return waitFor(5000, [] { return findMessageBox() == nullptr; }) ? 0 : 1;
 }
 
@@ -491,13 +504,306 @@ int commandAccessibleMessage() {
     return 0;
 }
 
+// The notification area as Wine keeps it: one window per icon, which paints the icon's picture,
+// and tooltips owned by that window, one for the icon's tooltip and a balloon one for its
+// notification. Without a desktop window of its own, Wine's X11 driver keeps the icons in its
+// standalone tray window; in a desktop window, the shell's taskbar keeps them. Either way those
+// windows live in another process, so their texts are read through memory lent in it.
+constexpr const wchar_t* kTrayIconClasses[] = {L"__winex11_tray_icon", L"__wine_tray_icon"};
+constexpr const wchar_t* kTrayClasses[] = {L"__winex11_standalone_tray", L"Shell_TrayWnd"};
+constexpr const char* kTrayPictures[] = {"routerdesk-broadband-up", "routerdesk-broadband-down",
+                                         "routerdesk-router-unreachable",
+                                         "routerdesk-login-refused", "routerdesk-state-unknown"};
+
+std::vector<HWND> trayIconWindows() {
+    std::vector<HWND> found;
+    auto collect = [](HWND window, LPARAM list) {
+        const std::wstring name = classOf(window);
+        for (const wchar_t* iconClass : kTrayIconClasses) {
+            if (name == iconClass) {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+            }
+        }
+        return TRUE;
+    };
+    EnumWindows(collect, reinterpret_cast<LPARAM>(&found));
+    for (const wchar_t* trayClass : kTrayClasses) {
+        HWND tray = nullptr;
+        while ((tray = FindWindowExW(nullptr, tray, trayClass, nullptr)) != nullptr) {
+            EnumChildWindows(tray, collect, reinterpret_cast<LPARAM>(&found));
+        }
+    }
+    return found;
+}
+
+// An icon window that is a child has its tooltips owned by the window it is a child of.
+std::vector<HWND> tooltipsOf(HWND icon) {
+    std::vector<HWND> found;
+    HWND owner = GetAncestor(icon, GA_ROOT);
+    HWND tip = nullptr;
+    while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+        if (GetWindow(tip, GW_OWNER) == owner || GetWindow(tip, GW_OWNER) == icon) {
+            found.push_back(tip);
+        }
+    }
+    return found;
+}
+
+// Memory in another process, for the messages whose arguments point to memory.
+class RemoteMemory {
+  public:
+    RemoteMemory(HWND window, std::size_t size) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                               processId);
+        if (process_ != nullptr) {
+            address_ = static_cast<char*>(
+                VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        }
+    }
+    ~RemoteMemory() {
+        if (address_ != nullptr) {
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        }
+        if (process_ != nullptr) {
+            CloseHandle(process_);
+        }
+    }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    char* at(std::size_t offset) const { return address_ + offset; }
+    bool ok() const { return address_ != nullptr; }
+    bool write(std::size_t offset, const void* data, std::size_t size) const {
+        return WriteProcessMemory(process_, at(offset), data, size, nullptr) != 0;
+    }
+    std::wstring readText(std::size_t offset, std::size_t chars) const {
+        std::wstring text(chars, L'\0');
+        if (!ReadProcessMemory(process_, at(offset), text.data(), chars * sizeof(wchar_t),
+                               nullptr)) {
+            return {};
+        }
+        text.resize(std::wcslen(text.c_str()));
+        return text;
+    }
+
+  private:
+    HANDLE process_ = nullptr;
+    char* address_ = nullptr;
+};
+
+// The tooltip's text for the tool that is the icon window.
+std::wstring tooltipText(HWND tooltip, HWND tool) {
+    constexpr std::size_t kTextOffset = 1024;
+    constexpr std::size_t kTextChars = 1024;  // the most a tooltip hands out
+    const RemoteMemory memory(tooltip, kTextOffset + kTextChars * sizeof(wchar_t));
+    if (!memory.ok()) {
+        return {};
+    }
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = tool;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = reinterpret_cast<wchar_t*>(memory.at(kTextOffset));
+    const wchar_t nothing = L'\0';
+    memory.write(kTextOffset, &nothing, sizeof(nothing));
+    if (!memory.write(0, &info, sizeof(info))) {
+        return {};
+    }
+    SendMessageW(tooltip, TTM_GETTEXTW, kTextChars, reinterpret_cast<LPARAM>(memory.at(0)));
+    return memory.readText(kTextOffset, kTextChars);
+}
+
+// A 32-bit top-down picture of `width` x `height` that GDI can draw into.
+struct Picture {
+    Picture(int pictureWidth, int pictureHeight) : width(pictureWidth), height(pictureHeight) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels),
+                                  nullptr, 0);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Picture() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    DWORD at(int x, int y) const { return pixels[y * width + x] & 0xFFFFFF; }
+
+    int width;
+    int height;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    DWORD* pixels = nullptr;
+};
+
+// How far two pictures of one size are apart: the mean difference of a colour channel, 0-255.
+double distance(const Picture& a, const Picture& b) {
+    double sum = 0;
+    for (int i = 0; i < a.width * a.height; ++i) {
+        for (int shift : {0, 8, 16}) {
+            sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                            static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+        }
+    }
+    return sum / (3.0 * a.width * a.height);
+}
+
+std::string decimal(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// tray ICON_DIR: for each icon in the notification area, where it is, which of the program's
+// pictures (ICON_DIR/<name>.ico) the screen shows there and how near each one comes, its
+// tooltip, and its balloon when one is up.
+int commandTray(const wchar_t* iconDir) {
+    const std::vector<HWND> icons = trayIconWindows();
+    print("tray\ticons=" + std::to_string(icons.size()));
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    for (HWND icon : icons) {
+        RECT rect;
+        GetWindowRect(icon, &rect);
+        const int width = rect.right - rect.left;
+        const int height = rect.bottom - rect.top;
+        std::string line = "icon\tat=" + std::to_string(rect.left) + "," +
+                           std::to_string(rect.top) + "\tsize=" + std::to_string(width) + "x" +
+                           std::to_string(height) +
+                           "\tvisible=" + (IsWindowVisible(icon) ? "1" : "0");
+        std::string match;
+        if (width > 0 && height > 0) {
+            const Picture shown(width, height);
+            HDC screen = GetDC(nullptr);
+            BitBlt(shown.dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+            ReleaseDC(nullptr, screen);
+            GdiFlush();
+            // Each picture drawn as the tray draws it, centred on the same background.
+            const DWORD background = shown.at(0, 0);
+            double best = 1e9;
+            for (const char* name : kTrayPictures) {
+                const std::filesystem::path file =
+                    std::filesystem::path(iconDir) / (std::string(name) + ".ico");
+                auto* picture = static_cast<HICON>(LoadImageW(
+                    nullptr, file.wstring().c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+                if (picture == nullptr) {
+                    line += std::string("\t") + name + "=missing";
+                    continue;
+                }
+                const Picture drawn(width, height);
+                for (int i = 0; i < width * height; ++i) {
+                    drawn.pixels[i] = background;
+                }
+                DrawIconEx(drawn.dc, (width - size) / 2, (height - size) / 2, picture, size, size,
+                           0, nullptr, DI_NORMAL);
+                GdiFlush();
+                DestroyIcon(picture);
+                const double apart = distance(shown, drawn);
+                line += std::string("\t") + name + "=" + decimal(apart);
+                if (apart < best) {
+                    best = apart;
+                    match = name;
+                }
+            }
+        }
+        line += "\tmatch=" + match;
+        // A tooltip that has no tool for this icon gives no text.
+        std::string tip;
+        for (HWND tooltip : tooltipsOf(icon)) {
+            const std::string text = wideToUtf8(tooltipText(tooltip, icon));
+            if ((GetWindowLongW(tooltip, GWL_STYLE) & TTS_BALLOON) == 0) {
+                tip = text.empty() ? tip : text;
+            } else if (IsWindowVisible(tooltip) && !text.empty()) {
+                // Wine's tooltips do not hand out their title; the text tells the balloon.
+                print("balloon\ttext=" + escaped(text));
+            }
+        }
+        print(line + "\ttooltip=" + escaped(tip));
+    }
+    return icons.empty() ? 1 : 0;
+}
+
+// tray-click left|right: a click of the mouse on the first icon in the notification area.
+int commandTrayClick(std::wstring_view button) {
+    const std::vector<HWND> icons = trayIconWindows();
+    if (icons.empty()) {
+        print("error\tno tray icon");
+        return 1;
+    }
+    RECT rect;
+    GetWindowRect(icons.front(), &rect);
+    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    Sleep(kPollMs);
+    const bool left = button == L"left";
+    std::array<INPUT, 2> clicks{};
+    for (INPUT& input : clicks) {
+        input.type = INPUT_MOUSE;
+    }
+    clicks[0].mi.dwFlags = left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+    clicks[1].mi.dwFlags = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+    return SendInput(static_cast<UINT>(clicks.size()), clicks.data(), sizeof(INPUT)) ==
+                   clicks.size()
+               ? 0
+               : 1;
+}
+
+// taskbar-created: what a shell that (re)starts tells every top-level window.
+int commandTaskbarCreated() {
+    const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &result) != 0
+               ? 0
+               : 1;
+}
+
+// menu-pick INDEX MS: waits for a popup menu and chooses its item INDEX (from 0, separators not
+// counted) with the keyboard, as a user without a mouse would.
+int commandMenuPick(int index, int timeoutMs) {
+    HWND menu = nullptr;
+    if (!waitFor(timeoutMs, [&] {
+            menu = FindWindowW(L"#32768", nullptr);
+            return menu != nullptr && IsWindowVisible(menu);
+        })) {
+        print("error\tno menu");
+        return 1;
+    }
+    // The menu's own loop takes the keys from its thread's queue.
+    auto press = [menu](WPARAM key) {
+        PostMessageW(menu, WM_KEYDOWN, key, 1);
+        PostMessageW(menu, WM_KEYUP, key, 1 | (3LL << 30));
+    };
+    for (int i = 0; i <= index; ++i) {
+        press(VK_DOWN);
+    }
+    press(VK_RETURN);
+    return waitFor(5000,
+                   [] {
+                       HWND open = FindWindowW(L"#32768", nullptr);
+                       return open == nullptr || !IsWindowVisible(open);
+                   })
+               ? 0
+               : 1;
+}
+
 int usage() {
     print(
         "usage: state | wait main|login visible|gone MS | dump main|login | "
         "text|click|enter|colours main|login CONTROL | set main|login CONTROL TEXT | "
         "close main|login | message MS | dismiss | accessible main|login | "
-        "accessible-message (CONTROL: a role, field or layout name, "
-        "or a layout index)");
+        "accessible-message | tray ICON_DIR | tray-click left|right | taskbar-created | "
+        "menu-pick INDEX MS "
+        "(CONTROL: a role, field or layout name, or a layout index)");
     return 2;
 }
 
@@ -515,7 +821,19 @@ int wmain(int argc, wchar_t** argv) {
         return commandMessage(toInt(argv[2]));
     }
     if (command == L"dismiss") {
-        return commandDismiss();
+        return commandDismiss(argc >= 3 ? argv[2] : L"ok");
+    }
+    if (command == L"tray" && argc == 3) {
+        return commandTray(argv[2]);
+    }
+    if (command == L"tray-click" && argc == 3) {
+        return commandTrayClick(argv[2]);
+    }
+    if (command == L"taskbar-created") {
+        return commandTaskbarCreated();
+    }
+    if (command == L"menu-pick" && argc == 4) {
+        return commandMenuPick(toInt(argv[2]), toInt(argv[3]));
     }
     if (command == L"accessible-message") {
         return commandAccessibleMessage();

@@ -67,6 +67,8 @@ class Session:
         self.others = []  # every simulator running, the current one included
         self.sim_port = None
         self.sim_log = None
+        # Wine sees the Linux file system as drive Z:.
+        self.icon_dir = "Z:" + str(Path(args.icons).resolve()).replace("/", "\\")
 
     def __enter__(self):
         self.start_xvfb()
@@ -670,6 +672,10 @@ def silent_start(s, c, run, scenario):
     c.check(text == scenario.status,
             "silent router: the status line says the router is being asked", repr(text))
     s.screenshot("main-window-connecting", "main")
+    # Nothing known yet: the icon is in the tray from the start, with the picture that says so.
+    icon = check_tray(s, c, "routerdesk-state-unknown", "silent router", 3)
+    if icon:
+        tray_screenshot(s, "tray-state-unknown", icon, 260, 80)
     s.driver("close", "main")
     code = wait_exit(program, 20)
     c.check(code == 0, "silent router: closing with a request pending ends with 0", str(code))
@@ -751,6 +757,278 @@ def screen_reader_view(s, c, run, scenario):
     c.check(code == 0, "screen reader: closing ends with exit code 0", str(code))
 
 
+# The tray. Wine keeps each notification-area icon in a window of its own, which the driver
+# finds; it compares the picture on screen there with each of the program's pictures, and reads
+# the icon's tooltip and balloon texts.
+def tray(s):
+    """The program's icon as the driver reads it back: picture match, distances, tooltip, and
+    the balloon's text when one is up. None when no icon is in the tray."""
+    _, out = s.driver("tray", s.icon_dir)
+    icon, balloon = None, None
+    for line in out.splitlines():
+        kind, values = fields_of(line)
+        if kind == "icon":
+            icon = values
+        elif kind == "balloon":
+            balloon = values["text"]
+    if icon is not None:
+        icon["balloon"] = balloon
+    return icon
+
+
+def wait_tray(s, wanted, seconds=12):
+    """Until the icon shows the picture `wanted` (a theme name) and its tooltip the state's
+    words; gives back whether it did and the last reading."""
+    deadline = time.monotonic() + seconds
+    icon = None
+    while time.monotonic() < deadline:
+        icon = tray(s)
+        if icon and icon.get("match") == wanted and \
+                icon.get("tooltip", "").startswith(sc.TRAY_TOOLTIPS[wanted]):
+            return True, icon
+        time.sleep(0.3)
+    return False, icon
+
+
+def check_tray(s, c, wanted, what, seconds=12):
+    ok, icon = wait_tray(s, wanted, seconds)
+    # The picture must stand out from the others, not only come nearest.
+    distances = sorted(float(v) for k, v in (icon or {}).items() if k.startswith("routerdesk-"))
+    clear = len(distances) >= 2 and distances[0] < 16 <= distances[1]
+    print(f"note: {what}: mean channel differences from each picture {distances}", flush=True)
+    c.check(ok and clear, f"{what}: the icon shows {wanted} and says "
+            f"{sc.TRAY_TOOLTIPS[wanted]!r}", str(icon))
+    return icon
+
+
+def has_pieces(text, pieces):
+    return bool(text) and text.startswith(pieces[0]) and pieces[1] in text
+
+
+def wait_balloon(s, pieces, seconds=12):
+    """Until a balloon whose text starts with pieces[0] and holds pieces[1] is up."""
+    deadline = time.monotonic() + seconds
+    text = None
+    while time.monotonic() < deadline:
+        icon = tray(s)
+        text = icon and icon["balloon"]
+        if has_pieces(text, pieces):
+            return True, text
+        time.sleep(0.3)
+    return False, text
+
+
+def tray_screenshot(s, name, icon, width=520, height=130):
+    """The screen's corner around the icon, balloon or menu included."""
+    path = s.out / f"{name}.png"
+    full = s.out / f"{name}-screen.png"
+    subprocess.run(["import", "-window", "root", str(full)], env=s.env, check=True)
+    left, top = (int(v) for v in icon["at"].split(","))
+    subprocess.run(["convert", str(full), "-crop",
+                    f"{width}x{height}+{max(left - 20, 0)}+{max(top - 40, 0)}", "+repage",
+                    str(path)], check=True)
+    full.unlink()
+    print(f"screenshot {path}", flush=True)
+
+
+def pick_from_tray_menu(s, item, shot=None):
+    """A right click on the icon, then the menu's item by its place; the open menu is taken in
+    the screenshot `shot` when named."""
+    s.driver("tray-click", "right")
+    if shot:
+        time.sleep(1)
+        tray_screenshot(s, shot, tray(s), 300, 200)
+    code, _ = s.driver("menu-pick", str(sc.TRAY_MENU.index(item)), "5000")
+    return code == 0
+
+
+def tray_states(s, c, run, scenario):
+    program = s.run_program(stored_login(s, run, scenario))
+    s.driver("wait", "main", "visible", "30000")
+    icon = check_tray(s, c, "routerdesk-broadband-up", "link up")
+    if icon:
+        tray_screenshot(s, "tray-broadband-up", icon, 260, 80)
+
+    # A shell that says it started anew while it still has the icon: the icon stays ours to
+    # change.
+    c.check(s.driver("taskbar-created")[0] == 0, "TaskbarCreated is broadcast")
+    s.wait_pass_end()
+    s.driver("click", "main", "hangUpButton")
+    icon = check_tray(s, c, "routerdesk-broadband-down", "link down (after a TaskbarCreated)")
+    ok, text = wait_balloon(s, sc.LINK_DOWN_NOTICE)
+    c.check(ok, "link down: the balloon tells the time it went down", repr(text))
+    if ok:
+        tray_screenshot(s, "tray-balloon-link-down", icon)
+        tray_screenshot(s, "tray-broadband-down", icon, 260, 80)
+
+    s.driver("click", "main", "dialButton")
+    check_tray(s, c, "routerdesk-broadband-up", "dialled again")
+    ok, text = wait_balloon(s, sc.LINK_BACK_NOTICE)
+    c.check(ok, "link back: the balloon tells it came back, in the place of the one before",
+            repr(text))
+    if ok:
+        tray_screenshot(s, "tray-balloon-link-back", icon)
+
+    s.stop_sim()
+    # The balloon of the link coming back may still be up; it has no part in this picture.
+    icon = check_tray(s, c, "routerdesk-router-unreachable", "router away")
+    if icon:
+        tray_screenshot(s, "tray-router-unreachable", icon, 260, 80)
+    s.start_sim(f"{scenario.key}-back", *scenario.sim, port=run["port"])
+    check_tray(s, c, "routerdesk-broadband-up", "router back")
+
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "tray: closing ends with exit code 0", str(code))
+    _, out = s.driver("tray", s.icon_dir)
+    c.check("icons=0" in out, "tray: the icon leaves with the program", out)
+
+
+def tray_hide(s, c, run, scenario):
+    program = s.run_program(stored_login(s, run, scenario))
+    s.driver("wait", "main", "visible", "30000")
+    check_tray(s, c, "routerdesk-broadband-up", "hide")
+    s.wait_pass_end()
+    s.driver("tray-click", "left")
+    time.sleep(1)
+    state = s.state()
+    c.check(state.get("main", {}).get("visible") == "0" and state["main"].get("exists") == "1",
+            "a click on the icon hides the main window; the program runs on", str(state))
+
+    # The pass under way when the click came may still finish all its pages.
+    time.sleep(3.5)
+    before = len(s.requests())
+    time.sleep(9.5)
+    hidden = s.requests()[before:]
+    pages = {t.split("?")[0] for t in hidden}
+    c.check(len(hidden) >= 2 and pages == {"/userRpm/StatusRpm.htm"},
+            f"hidden: every tick asks for page 1 only ({len(hidden)} requests in 9.5 s)",
+            str(hidden))
+    c.check(len(hidden) <= 4, "hidden: one request a tick", str(len(hidden)))
+
+    c.check(pick_from_tray_menu(s, "显示/隐藏主窗口", "tray-menu"),
+            "the tray menu opens and takes a choice")
+    code, _ = s.driver("wait", "main", "visible", "5000")
+    c.check(code == 0, "the menu's show/hide item shows the main window again")
+    s.wait_pass_end()
+    before = len(s.requests())
+    for _ in range(3):
+        s.wait_pass_end()
+    shown = s.requests()[before:]
+    firsts = sum(t.startswith("/userRpm/StatusRpm.htm") for t in shown)
+    c.check(firsts == 3 and len(shown) == 9,
+            f"shown: three requests a tick again ({len(shown)} in {firsts} ticks)", str(shown))
+
+    # Hidden again, the program is ended from the tray as its close box would end it.
+    s.driver("tray-click", "left")
+    time.sleep(1)
+    pick_from_tray_menu(s, "退出")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "the menu's 退出 ends a hidden program with exit code 0", str(code))
+
+
+def tray_login(s, c, run, scenario):
+    folder = stored_login(s, run, scenario)
+    program = s.run_program(folder)
+    box = s.message(60000)
+    c.check(box is not None and box["text"] == scenario.message,
+            "tray login: the failed-login message shows", str(box))
+    s.driver("dismiss")
+    s.driver("wait", "main", "visible", "20000")
+    icon = check_tray(s, c, "routerdesk-login-refused", "login refused")
+    if icon:
+        tray_screenshot(s, "tray-login-refused", icon, 260, 80)
+    saved = (folder / sc.SETTINGS_FILE).read_bytes()
+
+    # The close box first: nothing changes, and the refresh stays stopped.
+    c.check(pick_from_tray_menu(s, "重新设置登录..."),
+            "change login: the menu item is chosen")
+    code, _ = s.driver("wait", "login", "visible", "10000")
+    c.check(code == 0, "change login: the login window opens")
+    count = len(s.requests())
+    s.driver("close", "login")
+    s.driver("wait", "login", "gone", "5000")
+    time.sleep(4)
+    c.check((folder / sc.SETTINGS_FILE).read_bytes() == saved and len(s.requests()) == count,
+            "change login closed by its close box: the file and the stopped refresh unchanged")
+
+    pick_from_tray_menu(s, "重新设置登录...")
+    s.driver("wait", "login", "visible", "10000")
+    shown = {box: s.text("login", box) for box in ("accountBox", "passwordBox", "portBox", "ipBox")}
+    c.check(shown == {"accountBox": sc.ACCOUNT, "passwordBox": "", "portBox": str(run["port"]),
+                      "ipBox": "127.0.0.1"},
+            "change login: account, port and IP of the login in use, the password empty",
+            str(shown))
+    s.screenshot("tray-change-login-window", "login")
+    state = s.state()
+    c.check(state.get("main", {}).get("enabled") == "0",
+            "change login: the main window waits while the login window is open", str(state))
+    s.driver("set", "login", "passwordBox", "other")
+    s.driver("click", "login", "loginOkButton")
+    box = s.message()
+    c.check(box is not None and box["text"] == sc.SAVED, "change login: the save is confirmed",
+            str(box))
+    s.driver("dismiss")
+    c.check(s.wait_pass_end(8), "change login: the refresh runs again")
+    check_tray(s, c, "routerdesk-broadband-up", "after the change of login")
+    ok, text = s.wait_text("main", "statusLine", sc.REFRESH_NOTICE, 8)
+    c.check(ok, "change login: the status line is the refresh notice again", repr(text))
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "tray login: closing ends with exit code 0", str(code))
+
+
+def tray_reboot(s, c, run, scenario):
+    program = s.run_program(stored_login(s, run, scenario))
+    s.driver("wait", "main", "visible", "30000")
+    check_tray(s, c, "routerdesk-broadband-up", "before the restart")
+
+    # 否 first: nothing is sent.
+    pick_from_tray_menu(s, "重启路由器...")
+    box = s.message()
+    c.check(box is not None and box["text"] == sc.REBOOT_QUESTION and
+            box["button_texts"] == "是|否" and box["default"] == "否",
+            "reboot: the question, with the buttons 是 and 否, 否 the default", str(box))
+    if box:
+        s.screenshot("tray-reboot-question", box)
+    s.driver("dismiss", "no")
+    time.sleep(1)
+    c.check(not any(t.startswith("/userRpm/SysRebootRpm.htm") for t in s.requests()),
+            "reboot: 否 sends nothing")
+
+    pick_from_tray_menu(s, "重启路由器...")
+    s.message()
+    s.driver("dismiss", "yes")
+    deadline = time.monotonic() + 30
+    balloons = []
+    while time.monotonic() < deadline:
+        icon = tray(s)
+        text = icon and icon["balloon"]
+        if text and text not in balloons:
+            balloons.append(text)
+        if any(has_pieces(t, sc.RESTART_DONE_NOTICE) for t in balloons):
+            break
+        time.sleep(0.3)
+    sent = [t for t in s.requests() if t.startswith("/userRpm/SysRebootRpm.htm")]
+    c.check(sent == [sc.REBOOT_TARGET], "reboot: the router gets exactly the restart request",
+            str(sent))
+    done = [t for t in balloons if has_pieces(t, sc.RESTART_DONE_NOTICE)]
+    c.check(len(done) == 1, "reboot: one balloon says the restart is done", str(balloons))
+    if done and icon:
+        tray_screenshot(s, "tray-balloon-restart-done", icon)
+    # The balloon stays at least ten seconds: one that came in the meantime would be seen.
+    time.sleep(4)
+    icon = tray(s)
+    if icon and icon["balloon"] and icon["balloon"] not in balloons:
+        balloons.append(icon["balloon"])
+    c.check(not any(has_pieces(t, sc.UNREACHABLE_NOTICE) for t in balloons) and len(balloons) == 1,
+            "reboot: no balloon says the router is unreachable", str(balloons))
+    check_tray(s, c, "routerdesk-broadband-up", "after the restart")
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "reboot: closing ends with exit code 0", str(code))
+
+
 RUNNERS = {
     "first-run": first_run,
     "refused-login": refused_login,
@@ -762,6 +1040,10 @@ RUNNERS = {
     "english-401": english_401,
     "goes-away": router_goes_away,
     "silent-start": silent_start,
+    "tray-states": tray_states,
+    "tray-hide": tray_hide,
+    "tray-login": tray_login,
+    "tray-reboot": tray_reboot,
 }
 
 
@@ -771,6 +1053,8 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--icons", required=True,
+                        help="the folder of the tray's pictures, <theme name>.ico")
     parser.add_argument("--prefix", default=os.environ.get("ROUTERDESK_E2E_WINEPREFIX",
                                                            "/tmp/routerdesk-e2e-win32"))
     parser.add_argument("--cjk-font", default="/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc")
