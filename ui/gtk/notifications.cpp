@@ -19,9 +19,11 @@ std::size_t topicIndex(NoticeTopic topic) {
         case NoticeTopic::router:
             return 1;
         case NoticeTopic::login:
+            return 2;
+        case NoticeTopic::device:
             break;
     }
-    return 2;
+    return 3;
 }
 
 bool serverHasCapability(const char* wanted) {

@@ -27,7 +27,7 @@ class Notifications {
 
     std::optional<bool> initialised_;
     bool serverReadsMarkup_ = false;
-    std::array<NotifyNotification*, 3> byTopic_{};
+    std::array<NotifyNotification*, 4> byTopic_{};
 };
 
 }  // namespace routerdesk::gtk
