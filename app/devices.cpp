@@ -180,9 +180,16 @@ DeviceWatch::DeviceWatch(ProgramContext& context)
       list_(names_.devices, names_.state != DeviceNames::State::read) {}
 
 DeviceWatch::~DeviceWatch() {
-    // Quietly: the windows that would tell a failure are going away with the program.
+    saveBeforeEnd();
+}
+
+void DeviceWatch::saveBeforeEnd() {
+    // A run that never reached the router has nothing newer than the file.
     if (lastSave_ || list_.bookChanged()) {
-        static_cast<void>(saveDeviceNames(file_, names_, list_.book()));
+        if (saveDeviceNames(file_, names_, list_.book()).saved) {
+            lastSave_.reset();
+            list_.bookSaved();
+        }
     }
 }
 
@@ -204,18 +211,14 @@ void DeviceWatch::afterPass() {
     if (context_.lastPass.result != PassRecord::Result::reachable || !context_.routerStatus) {
         return;
     }
-    std::optional<StationPage> first = context_.routerStatus->stations;
+    // A hidden window's pass reads the first page only, and adds nothing for the device list:
+    // the requests while hidden are held to one a tick. Who joined meanwhile is told at the
+    // first pass after the window shows again; a device that came and went unseen is missed.
+    const std::optional<StationPage>& first = context_.routerStatus->stations;
     if (!first) {
-        if (!context_.mainWindowHidden) {
-            return;  // the pass asked for the station page and got no list: nothing to go by
-        }
-        StationPage read = readStationList(requestRouterPage(context_, kWlanStationPage));
-        if (!read.total) {
-            return;
-        }
-        first = std::move(read);
+        return;
     }
-    std::vector<StationRow> stations = std::move(first->rows);
+    std::vector<StationRow> stations = first->rows;
     for (const int page : laterStationPages(*first)) {
         StationPage later = readStationList(requestRouterPage(context_, stationPageTarget(page)));
         // A list that changed between the pages may repeat a station; the list keys on its MAC.

@@ -110,8 +110,8 @@ class DeviceWatch {
     DeviceWatch& operator=(const DeviceWatch&) = delete;
 
     // After a refresh pass that reached the router: the later station pages and the DHCP list
-    // as the rule above says, then the joins notified. A pass of a hidden main window reads no
-    // station page; this asks for the first one itself, so that joins are told in the tray.
+    // as the rule above says, then the joins notified. A pass of a hidden main window read no
+    // station page, and this asks for none.
     void afterPass();
 
     void setWindowOpen(bool open) { windowOpen_ = open; }
@@ -119,6 +119,9 @@ class DeviceWatch {
     bool rename(std::string_view mac, std::string name);
     // Writes the names file when it has changed since the last save.
     void save();
+    // The last-seen times too, quietly: the program is ending and nothing is left to tell a
+    // failure in.
+    void saveBeforeEnd();
 
     const DeviceList& list() const { return list_; }
     const DeviceNames& namesFile() const { return names_; }

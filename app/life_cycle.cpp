@@ -2,8 +2,10 @@
 #include "app/life_cycle.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/settings.h"
 #include "skin/theme.h"
@@ -59,6 +61,11 @@ void handleCloseRequest(ProgramContext& context) {
 }
 
 void endProgram(ProgramContext& context, int exitCode) {
+    if (context.beforeEnd) {
+        // Taken first: whatever it does cannot bring the end back here a second time.
+        const std::function<void()> last = std::exchange(context.beforeEnd, nullptr);
+        last();
+    }
     releaseLogin(context);
     context.host.endProcess(exitCode);
     std::terminate();  // a host must not return from ending the process

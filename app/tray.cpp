@@ -61,12 +61,20 @@ std::span<const TrayMenuItem> trayMenu() {
     return kMenu;
 }
 
-Tray::Tray(ProgramContext& context) : context_(context) {
+Tray::Tray(ProgramContext& context, DeviceWatch* devices) : context_(context), devices_(devices) {
     context_.afterPass = [this] { afterPass(); };
+    if (devices_ != nullptr) {
+        // The process ends without destructors; the last-seen times since the last save would
+        // go with it.
+        context_.beforeEnd = [devices] { devices->saveBeforeEnd(); };
+    }
 }
 
 Tray::~Tray() {
     context_.afterPass = nullptr;
+    if (devices_ != nullptr) {
+        context_.beforeEnd = nullptr;
+    }
 }
 
 void Tray::show() {
@@ -84,6 +92,14 @@ void Tray::afterPass() {
     if (shownState_ != watchdog_.trayState()) {
         showIcon();
     }
+    tellEvents(events);
+    // After the router's own news: a link that just went down matters more than who joined.
+    if (devices_ != nullptr) {
+        devices_->afterPass();
+    }
+}
+
+void Tray::tellEvents(const std::vector<WatchdogEvent>& events) {
     if (events.empty()) {
         return;
     }

@@ -5,7 +5,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/devices.h"
 #include "app/watchdog.h"
 #include "core/program_context.h"
 #include "core/tray.h"
@@ -26,8 +28,9 @@ std::span<const TrayMenuItem> trayMenu();
 
 class Tray {
   public:
-    // Listens to the context's passes from now on; the context must outlive the tray.
-    explicit Tray(ProgramContext& context);
+    // Listens to the context's passes from now on and feeds each to the watchdog and, when
+    // given, to `devices`, whose joins it notifies; both must outlive the tray.
+    explicit Tray(ProgramContext& context, DeviceWatch* devices = nullptr);
     ~Tray();
     Tray(const Tray&) = delete;
     Tray& operator=(const Tray&) = delete;
@@ -42,14 +45,17 @@ class Tray {
     void run(TrayCommand command);
 
     const Watchdog& watchdog() const { return watchdog_; }
+    DeviceWatch* devices() const { return devices_; }
 
   private:
     void afterPass();
+    void tellEvents(const std::vector<WatchdogEvent>& events);
     void changeLogin();
     void rebootRouter();
     void showIcon();
 
     ProgramContext& context_;
+    DeviceWatch* devices_;
     Watchdog watchdog_;
     std::optional<TrayState> shownState_;
     bool logFailureTold_ = false;

@@ -64,6 +64,8 @@ struct ProgramContext {
     bool startUpOver = false;
     // Called at the end of every refresh pass, however it ended, on the UI thread.
     std::function<void()> afterPass;
+    // Called once as the program ends, before the process goes without running destructors.
+    std::function<void()> beforeEnd;
 };
 
 }  // namespace routerdesk

@@ -261,13 +261,18 @@ TEST_F(DeviceWatchTest, DhcpOnlyForANewStationOrAnOpenWindowAndLaterPagesOnlyWhe
     EXPECT_EQ(host.notices.size(), 8u);
 }
 
-TEST_F(DeviceWatchTest, AHiddenWindowsPassStillTellsJoins) {
+TEST_F(DeviceWatchTest, AHiddenWindowsPassAsksNothingAndItsJoinsAreToldOnceShown) {
     pass(stationPage(1, 1, macs(1)));
     context.mainWindowHidden = true;
-    transport->answer(std::string(kWlanStationPage), stationPage(2, 1, macs(2)));
     clock += seconds(3);
     context.routerStatus = StatusReading{};  // the hidden pass read the first page only
+    before = transport->targets().size();
     watch->afterPass();
+    EXPECT_TRUE(passTargets().empty());
+    EXPECT_TRUE(host.notices.empty());
+
+    context.mainWindowHidden = false;
+    pass(stationPage(2, 1, macs(2)));
     ASSERT_EQ(host.notices.size(), 1u);
     EXPECT_NE(host.notices[0].body.find("A4-83-E7-00-00-01"), std::string::npos);
 }

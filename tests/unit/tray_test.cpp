@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/device_names.h"
+#include "app/devices.h"
 #include "app/event_log.h"
+#include "app/life_cycle.h"
 #include "app/watchdog_texts.h"
 #include "core/settings.h"
 #include "status/refresh.h"
@@ -60,6 +63,18 @@ std::string stationPage() {
     return sim::renderFirmwarePage(
         {sim::renderScriptArray("wlanHostPara", {n(2), n(1), n(8), n(5000), n(4)}),
          sim::renderScriptArray("hostList", {q("00-11-22-33-44-55"), n(5), n(10), n(20)})});
+}
+
+// Every station on the one page.
+std::string stationsPage(const std::vector<std::string>& macs) {
+    Values rows;
+    for (const std::string& mac : macs) {
+        rows.insert(rows.end(), {q(mac), n(5), n(10), n(20)});
+    }
+    const auto count = static_cast<long long>(macs.size());
+    return sim::renderFirmwarePage(
+        {sim::renderScriptArray("wlanHostPara", {n(count), n(1), n(8), n(5000), n(4)}),
+         sim::renderScriptArray("hostList", rows)});
 }
 
 const std::string kRebootTarget = "/userRpm/SysRebootRpm.htm?Reboot=%D6%D8%C6%F4%C2%B7%D3%C9%C6%F7";
@@ -289,6 +304,62 @@ TEST(TrayMenuTest, QuitClosesTheMainWindowAsItsCloseBoxDoes) {
     ASSERT_EQ(trayMenu().back().command, TrayCommand::quit);
     tray.run(TrayCommand::quit);
     EXPECT_EQ(host.events, std::vector<std::string>{"close"});
+}
+
+// The tray as the program has it: the device list fed by the same passes.
+class TrayWithDevicesTest : public TrayTest {
+  protected:
+    std::vector<std::string> targetsSince(std::size_t from) const {
+        const std::vector<std::string> all = transport->targets();
+        return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+    }
+
+    DeviceWatch devices{context};
+    // Takes the passes over from the fixture's own tray.
+    Tray watching{context, &devices};
+};
+
+TEST_F(TrayWithDevicesTest, JoinsAreNotifiedAfterTheLinksNewsAndWaitWhileTheWindowIsHidden) {
+    tick();  // the first run's devices are the baseline
+    ASSERT_TRUE(host.notices.empty());
+
+    // The link's news comes before the device's of the same pass.
+    serve(3, 1003);
+    transport->answer(std::string(kWlanStationPage),
+                      stationsPage({"00-11-22-33-44-55", "A4-83-E7-00-00-07"}));
+    tick();
+    ASSERT_EQ(host.notices.size(), 2u);
+    EXPECT_EQ(host.notices[0].topic, NoticeTopic::broadband);
+    EXPECT_EQ(host.notices[1].topic, NoticeTopic::device);
+    EXPECT_NE(host.notices[1].body.find("A4-83-E7-00-00-07"), std::string::npos);
+
+    // Hidden, a pass stays at one request, the device list's included.
+    watching.toggleMainWindow();
+    transport->answer(std::string(kWlanStationPage),
+                      stationsPage({"00-11-22-33-44-55", "A4-83-E7-00-00-08"}));
+    const std::size_t before = transport->targets().size();
+    tick();
+    tick();
+    EXPECT_EQ(targetsSince(before), (std::vector<std::string>(2, std::string(kStatusPage))));
+    EXPECT_EQ(host.notices.size(), 2u);
+
+    watching.toggleMainWindow();
+    tick();
+    ASSERT_EQ(host.notices.size(), 3u);
+    EXPECT_NE(host.notices[2].body.find("A4-83-E7-00-00-08"), std::string::npos);
+}
+
+TEST_F(TrayWithDevicesTest, TheProgramsEndKeepsTheLastSightings) {
+    tick();
+    tick();  // seen again, too soon after the last save to write the file for it
+    const std::filesystem::path file = deviceNamesFileOf(context);
+    const std::string mac = "00-11-22-33-44-55";
+    ASSERT_EQ(loadDeviceNames(file, clock).devices.at(mac).lastSeen, clock - seconds(3));
+
+    // endProgram hands the end to the host, which goes without destructors.
+    ASSERT_TRUE(context.beforeEnd);
+    EXPECT_THROW(endProgram(context, 0), testing::ProcessEnded);
+    EXPECT_EQ(loadDeviceNames(file, clock).devices.at(mac).lastSeen, clock);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/http_transport.h"
+#include "app/devices.h"
 #include "app/life_cycle.h"
 #include "app/tray.h"
 #include "core/program_context.h"
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
     ProgramContext context(host, makeHttpTransport());
     gtk::MainWindow mainWindow(context);
     host.attach(context, mainWindow);
-    Tray tray(context);
+    DeviceWatch devices(context);
+    Tray tray(context, &devices);
     host.attachTray(tray);
     tray.show();
 

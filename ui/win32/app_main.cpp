@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "platform/http_transport.h"
+#include "app/devices.h"
 #include "app/life_cycle.h"
 #include "app/tray.h"
 #include "core/program_context.h"
@@ -33,7 +34,8 @@ int runProgram(HINSTANCE instance) {
     if (!program.host.createMainWindow()) {
         return kExitNoWindow;
     }
-    Tray tray(program.context);
+    DeviceWatch devices(program.context);
+    Tray tray(program.context, &devices);
     program.host.attachTray(tray);
     tray.show();
     startUp(program.context);  // may end the process; then the window was never shown
