@@ -235,6 +235,9 @@ void DeviceWatch::afterPass() {
     if (list_.bookChanged() || !lastSave_ || now - *lastSave_ >= kLastSeenSavePeriod) {
         save();
     }
+    if (onListRead) {
+        onListRead();
+    }
 }
 
 bool DeviceWatch::rename(std::string_view mac, std::string name) {

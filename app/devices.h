@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -115,6 +116,9 @@ class DeviceWatch {
     void afterPass();
 
     void setWindowOpen(bool open) { windowOpen_ = open; }
+    // Called at the end of each pass that reached the router, after the list took it in: the
+    // device window refills itself from list().
+    std::function<void()> onListRead;
     // Saves at once; false (and a notification) when the file could not be written.
     bool rename(std::string_view mac, std::string name);
     // Writes the names file when it has changed since the last save.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::array kMenu = {
     TrayMenuItem{TrayCommand::toggleMainWindow, texts::kMenuShowHide},
+    TrayMenuItem{TrayCommand::showDevices, texts::kMenuDevices},
     TrayMenuItem{TrayCommand::changeLogin, texts::kMenuChangeLogin},
     TrayMenuItem{TrayCommand::rebootRouter, texts::kMenuReboot},
     TrayMenuItem{TrayCommand::quit, texts::kMenuQuit},
@@ -138,6 +139,11 @@ void Tray::run(TrayCommand command) {
     switch (command) {
         case TrayCommand::toggleMainWindow:
             toggleMainWindow();
+            return;
+        case TrayCommand::showDevices:
+            if (devices_ != nullptr) {
+                context_.host.showDeviceWindow();
+            }
             return;
         case TrayCommand::changeLogin:
             changeLogin();

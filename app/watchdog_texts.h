@@ -97,6 +97,8 @@ inline constexpr std::string_view kLogDetailOpen = "\xA3\xBA";
 // 显示/隐藏主窗口
 inline constexpr std::string_view kMenuShowHide =
     "\xCF\xD4\xCA\xBE/\xD2\xFE\xB2\xD8\xD6\xF7\xB4\xB0\xBF\xDA";
+// 连接设备...
+inline constexpr std::string_view kMenuDevices = "\xC1\xAC\xBD\xD3\xC9\xE8\xB1\xB8...";
 // 重新设置登录...
 inline constexpr std::string_view kMenuChangeLogin =
     "\xD6\xD8\xD0\xC2\xC9\xE8\xD6\xC3\xB5\xC7\xC2\xBC...";

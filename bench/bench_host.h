@@ -29,6 +29,7 @@ class BenchHost final : public Host {
     void closeMainWindow() override {}
     void showTrayIcon(TrayState, const std::string&) override {}
     void notify(const TrayNotice&) override {}
+    void showDeviceWindow() override {}
     bool askYesNo(const std::string&) override { return false; }
     void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;

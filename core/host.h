@@ -60,6 +60,8 @@ class Host {
     virtual void showTrayIcon(TrayState state, const std::string& tooltip) = 0;
     // A notification from the tray icon; one of the same topic still on screen is replaced.
     virtual void notify(const TrayNotice& notice) = 0;
+    // Opens the device window, or brings it to the front; not modal.
+    virtual void showDeviceWindow() = 0;
     // A blocking question with the buttons 是 and 否, on any system language; true for 是.
     virtual bool askYesNo(const std::string& text) = 0;
 

@@ -27,7 +27,7 @@ struct TrayNotice {
 };
 
 // The tray menu's commands, in menu order.
-enum class TrayCommand { toggleMainWindow, changeLogin, rebootRouter, quit };
+enum class TrayCommand { toggleMainWindow, showDevices, changeLogin, rebootRouter, quit };
 
 // Who opens the login window: start-up shows it fresh from the layout; a change of login fills
 // in the account, port and IP in use and leaves the password empty.

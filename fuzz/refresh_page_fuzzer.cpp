@@ -60,6 +60,7 @@ class HeadlessHost : public Host {
     void closeMainWindow() override {}
     void showTrayIcon(TrayState, const std::string&) override {}
     void notify(const TrayNotice&) override {}
+    void showDeviceWindow() override { fail("the refresh opened a window"); }
     bool askYesNo(const std::string&) override { fail("the refresh asked a question"); }
     // The pass under test never schedules anything.
     void runAfter(std::chrono::milliseconds, std::function<void()>) override {

@@ -112,6 +112,10 @@ void RecordingHost::notify(const TrayNotice& notice) {
     notices.push_back(notice);
 }
 
+void RecordingHost::showDeviceWindow() {
+    events.push_back("devices");
+}
+
 bool RecordingHost::askYesNo(const std::string& text) {
     questions.push_back(text);
     events.push_back("question");

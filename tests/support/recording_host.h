@@ -35,6 +35,7 @@ class RecordingHost : public Host {
     void closeMainWindow() override;
     void showTrayIcon(TrayState state, const std::string& tooltip) override;
     void notify(const TrayNotice& notice) override;
+    void showDeviceWindow() override;
     bool askYesNo(const std::string& text) override;
     void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;

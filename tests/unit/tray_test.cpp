@@ -349,6 +349,13 @@ TEST_F(TrayWithDevicesTest, JoinsAreNotifiedAfterTheLinksNewsAndWaitWhileTheWind
     EXPECT_NE(host.notices[2].body.find("A4-83-E7-00-00-08"), std::string::npos);
 }
 
+TEST_F(TrayWithDevicesTest, TheDeviceWindowOpensOnlyWhereThereIsADeviceList) {
+    tray.run(TrayCommand::showDevices);
+    EXPECT_TRUE(host.events.empty());
+    watching.run(TrayCommand::showDevices);
+    EXPECT_EQ(host.events, std::vector<std::string>{"devices"});
+}
+
 TEST_F(TrayWithDevicesTest, TheProgramsEndKeepsTheLastSightings) {
     tick();
     tick();  // seen again, too soon after the last save to write the file for it

@@ -130,6 +130,16 @@ GtkHost::ModalScope::~ModalScope() {
     }
 }
 
+void GtkHost::showDeviceWindow() {
+    if (tray_ == nullptr || tray_->devices() == nullptr) {
+        return;
+    }
+    if (!deviceWindow_) {
+        deviceWindow_ = std::make_unique<DeviceWindow>(*tray_->devices());
+    }
+    deviceWindow_->open();
+}
+
 void GtkHost::notify(const TrayNotice& notice) {
     // The picture of the state the notice explains: the icon changes before its notice.
     notifications_.show(notice, trayIconFolder() + "/hicolor/48x48/status/" +

@@ -7,6 +7,7 @@
 
 #include "core/host.h"
 #include "core/program_context.h"
+#include "ui/gtk/device_window.h"
 #include "ui/gtk/notifications.h"
 #include "ui/gtk/tray_icon.h"
 
@@ -45,6 +46,7 @@ class GtkHost final : public Host {
     void closeMainWindow() override;
     void showTrayIcon(TrayState state, const std::string& tooltip) override;
     void notify(const TrayNotice& notice) override;
+    void showDeviceWindow() override;
     bool askYesNo(const std::string& text) override;
     void runAfter(std::chrono::milliseconds delay, std::function<void()> call) override;
     [[noreturn]] void endProcess(int exitCode) override;
@@ -68,6 +70,7 @@ class GtkHost final : public Host {
     ProgramContext* context_ = nullptr;
     Tray* tray_ = nullptr;
     std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<DeviceWindow> deviceWindow_;
     TrayState trayState_ = TrayState::unknown;
     Notifications notifications_;
     unsigned modalWindows_ = 0;

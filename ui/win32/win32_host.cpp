@@ -35,6 +35,9 @@ void Win32Host::showTrayMenu(POINT at) {
     }
     const auto items = trayMenu();
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].command == TrayCommand::showDevices) {
+            continue;  // this face has no device window yet
+        }
         if (items[i].command == TrayCommand::quit) {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
         }
@@ -140,6 +143,10 @@ void Win32Host::notify(const TrayNotice& notice) {
     // The shell shows one balloon per icon, a new one in the place of the last: one per topic
     // follows from it.
     trayIcon_.notify(notice.title, notice.body);
+}
+
+void Win32Host::showDeviceWindow() {
+    // No device window on this face yet: its menu leaves the command out.
 }
 
 bool Win32Host::askYesNo(const std::string& text) {

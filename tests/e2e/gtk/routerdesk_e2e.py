@@ -597,7 +597,7 @@ def tray_relogin(checks, args, scenario):
         # The close box changes nothing: no file written, no request sent.
         settings = open(program.settings_file(), "rb").read()
         requests = len(router.requests())
-        item.click(sc.TRAY_MENU[1])
+        item.click(sc.TRAY_MENU[2])
         login = program.window(LOGIN_CAPTION)
         program.close(login)
         wait_until("the login window to close", lambda: gone(login))
@@ -606,7 +606,7 @@ def tray_relogin(checks, args, scenario):
                      open(program.settings_file(), "rb").read(), settings)
         checks.equal("change of login closed: no request", len(router.requests()), requests)
 
-        item.click(sc.TRAY_MENU[1])
+        item.click(sc.TRAY_MENU[2])
         login = program.window(LOGIN_CAPTION)
         checks.equal("change of login: account, password, port, IP filled in",
                      [program.text(login, LOGIN[box])
@@ -656,18 +656,18 @@ def tray_reboot(checks, args, scenario):
         main = program.main_window(timeout=20)
         check_tray_state(checks, args, item, sc.TRAY_UP)
 
-        item.click(sc.TRAY_MENU[2])
+        item.click(sc.TRAY_MENU[3])
         program.message()
         screenshot(args.out, "reboot-question.png")
         checks.equal("while the question is open, the commands that open a window are greyed",
                      [entry[1:] for entry in item.menu()[1:]],
-                     [(label, label not in sc.TRAY_MENU[1:3]) for label in sc.TRAY_MENU])
+                     [(label, label not in sc.TRAY_MENU[2:4]) for label in sc.TRAY_MENU])
         checks.equal("reboot: the question, answered 否", answer_question(program, "否"),
                      sc.REBOOT_QUESTION)
         time.sleep(1.5)
         checks.equal("reboot: 否 sends nothing", sim.targets_containing("SysRebootRpm"), [])
 
-        item.click(sc.TRAY_MENU[2])
+        item.click(sc.TRAY_MENU[3])
         answer_question(program, "是")
         wait_until("the reboot request", lambda: sim.targets_containing("SysRebootRpm"))
         checks.equal("reboot: status line", status_line(program, main), sc.ROUTER_RESTARTING)
@@ -682,9 +682,63 @@ def tray_reboot(checks, args, scenario):
         print(f"  restart done: {done[0]['body']}", flush=True)
         check_tray_state(checks, args, item, sc.TRAY_UP)
 
-        item.click(sc.TRAY_MENU[3])
+        item.click(sc.TRAY_MENU[4])
         checks.equal("tray-reboot: exit code after the menu's 退出", program.wait_exit(), 0)
         check_no_criticals(checks, program, "tray-reboot")
+    finally:
+        program.kill()
+        sim.stop()
+
+
+DHCP_PAGE = "/userRpm/AssignedIpAddrListRpm.htm"
+DEVICE_WINDOW_CAPTION = "连接设备"
+
+
+def device_rows(window):
+    """The device list's rows, as the table a screen reader meets."""
+    for accessible in descendants(window):
+        if accessible.getRole() in (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE):
+            return accessible.queryTable().nRows
+    return None
+
+
+def dhcp_in_passes(sim, what):
+    start = len(sim.requests())
+    found = wait_until(f"two whole passes {what}",
+                       lambda: len(passes_since(sim, start)) >= 2 and passes_since(sim, start),
+                       timeout=25)
+    return [DHCP_PAGE in p for p in found]
+
+
+def devices_window(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
+    try:
+        item = tray_item(args, program)
+        log_in(program, sim)
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        checks.equal("tray menu: the device window's command second",
+                     item.menu()[2][1:], (sc.TRAY_MENU[1], True))
+        checks.equal("no DHCP request while the window is closed and nobody new comes",
+                     dhcp_in_passes(sim, "before the device window opens"), [False, False])
+
+        item.click(sc.TRAY_MENU[1])
+        window = program.window(DEVICE_WINDOW_CAPTION)
+        checks.equal("ten stations and two wired leases, one row each",
+                     wait_until("the device rows", lambda: device_rows(window) == 12 and 12,
+                                timeout=10), 12)
+        checks.equal("the DHCP list asked for on every pass while the window is open",
+                     dhcp_in_passes(sim, "with the device window open"), [True, True])
+        screenshot(args.out, "gtk-devices.png")
+
+        program.close(window)
+        wait_until("the device window to close", lambda: gone(window))
+        checks.equal("no DHCP request once the window is closed",
+                     dhcp_in_passes(sim, "after the device window closed"), [False, False])
+        program.close(main)
+        checks.equal("devices-window: exit code", program.wait_exit(), 0)
+        check_no_criticals(checks, program, "devices-window")
     finally:
         program.kill()
         sim.stop()
@@ -703,6 +757,7 @@ RUNNERS = {
     "tray-watch": tray_watch,
     "tray-relogin": tray_relogin,
     "tray-reboot": tray_reboot,
+    "devices-window": devices_window,
 }
 
 
