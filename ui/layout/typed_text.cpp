@@ -59,6 +59,24 @@ TypedText checkTypedText(const WindowLayout& window, const ControlLayout& contro
     return result;
 }
 
+TypedText checkTypedName(std::string_view captionGbk, std::string_view utf8) {
+    TypedText result;
+    result.gbk = utf8ToGbkExact(utf8);
+    if (result.gbk) {
+        return result;
+    }
+    result.refusal
+        .append("\xA1\xB0")  // “
+        .append(captionGbk)
+        .append("\xA1\xB1\xC0\xEF\xB5\xC4\xA1\xB0")  // ”里的“
+        .append(culpritOf(utf8))
+        // ”无法用 GBK 表示。请改掉后再试。
+        .append(
+            "\xA1\xB1\xCE\xDE\xB7\xA8\xD3\xC3 GBK \xB1\xED\xCA\xBE\xA1\xA3\xC7\xEB\xB8\xC4"
+            "\xB5\xF4\xBA\xF3\xD4\xD9\xCA\xD4\xA1\xA3");
+    return result;
+}
+
 const ControlLayout* controlOfField(const WindowLayout& window, Field field) {
     for (const ControlLayout& control : window.controls) {
         if (control.field == field) {

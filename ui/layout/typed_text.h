@@ -21,6 +21,10 @@ struct TypedText {
 TypedText checkTypedText(const WindowLayout& window, const ControlLayout& control,
                          std::string_view utf8);
 
+// A name kept by the program itself (a device's, in the device window), not sent to the router:
+// the same refusal, naming the column `captionGbk` instead of a box of a window.
+TypedText checkTypedName(std::string_view captionGbk, std::string_view utf8);
+
 // The layout control behind a display field or a role; null when the window has none.
 const ControlLayout* controlOfField(const WindowLayout& window, Field field);
 const ControlLayout* controlOfRole(const WindowLayout& window, Role role);

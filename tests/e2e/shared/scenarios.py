@@ -31,8 +31,6 @@ LINK_DOWN = "无线路由没有联网 请拨号"
 # begins with, the icon's theme name for it, notification titles, the reboot's question and
 # what the router must get for it.
 TRAY_MENU = ("显示/隐藏主窗口", "连接设备...", "重新设置登录...", "重启路由器...", "退出")
-# Win32 has no device window yet, and leaves its command out of the menu.
-TRAY_MENU_WIN32 = tuple(label for label in TRAY_MENU if label != "连接设备...")
 TRAY_UP = ("routerdesk-broadband-up", "宽带通讯正常")
 TRAY_DOWN = ("routerdesk-broadband-down", "宽带未连接或正在拨号")
 TRAY_UNREACHABLE = ("routerdesk-router-unreachable", "无法连接路由器")
@@ -247,8 +245,12 @@ SCENARIOS = (
              why=TRAY_WHY),
     Scenario("devices-window", "the device window from the tray menu: every station and wired "
              "lease listed, the DHCP list asked for every pass while it is open and no more once "
-             "it is closed", (*SIM_SWITCHES, "--stations", "10", "--wired", "2"), TYPED,
-             faces=(GTK,), why="the device window comes to Win32 in a later change"),
+             "it is closed", (*SIM_SWITCHES, "--stations", "10", "--wired", "2"), TYPED),
+    Scenario("devices-join", "a device never seen joins the Wi-Fi: one notification naming its "
+             "maker and host name, none for the devices of the first run; no DHCP request while "
+             "the window is closed and nobody new comes", SIM_SWITCHES, TYPED),
+    Scenario("devices-rename", "a name typed in the device window is kept in the names file and "
+             "shown again after a restart", SIM_SWITCHES, TYPED),
     Scenario("tray-states", "the tray icon's picture and tooltip for a link up, down, a router "
              "away and back; the balloons for the link going down and coming back",
              SIM_SWITCHES, STORED, faces=(WIN32,), why=TRAY_WHY),

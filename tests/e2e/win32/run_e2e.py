@@ -838,7 +838,7 @@ def pick_from_tray_menu(s, item, shot=None):
     if shot:
         time.sleep(1)
         tray_screenshot(s, shot, tray(s), 300, 200)
-    code, _ = s.driver("menu-pick", str(sc.TRAY_MENU_WIN32.index(item)), "5000")
+    code, _ = s.driver("menu-pick", str(sc.TRAY_MENU.index(item)), "5000")
     return code == 0
 
 
