@@ -142,6 +142,7 @@ class Bench:
         self.xvfb = None
         self.wine_env = None
         self.desktop_bus = None
+        self.pass_cpu_us = None  # figure 2's own work, which the device list's figure adds to
 
     # --- helpers -----------------------------------------------------------------------------
 
@@ -241,6 +242,7 @@ class Bench:
         # The goal is for the pass's own work; the whole process's CPU adds the two thread
         # hand-overs of every request's wait, which the kernel's scheduler accounts for.
         cpu = float(own["cpu_us"])
+        self.pass_cpu_us = cpu
         self.table.add("2 CPU per pass, no network (median)", "Linux", "<= 100 us",
                        f"{cpu:.0f} us own work ({float(r['cpu_us']):.0f} us with hand-overs, "
                        f"UI thread {float(r['ui_thread_cpu_us']):.0f} us)", cpu <= 100)
@@ -263,11 +265,18 @@ class Bench:
         passes = 100 if self.quick else 2000
         r = self.result(False, "device-pass", "--passes", passes)
         cpu = float(r["cpu_us"])
-        # The device list's share of a pass with the device window open: goes on top of the
-        # pass's own work, whose goal it must still meet together with it.
-        self.table.add("2 device list, 50 stations + 50 leases", "Linux", "report",
-                       f"{cpu:.0f} us (read {float(r['read_us']):.0f}, join "
-                       f"{float(r['join_us']):.0f}, list {float(r['list_us']):.0f})", None)
+        # The device list's share of a pass with the device window open goes on top of the
+        # pass's own work, whose goal the two must still meet together.
+        base = self.pass_cpu_us
+        parts = (f"read {float(r['read_us']):.0f}, join {float(r['join_us']):.0f}, list "
+                 f"{float(r['list_us']):.0f}")
+        if base is None:
+            self.table.add("2 device list, 50 stations + 50 leases", "Linux", "report",
+                           f"{cpu:.0f} us ({parts})", None)
+        else:
+            self.table.add("2 CPU per pass + 50 stations, 50 leases", "Linux", "<= 100 us",
+                           f"{base + cpu:.0f} us ({base:.0f} pass + {cpu:.0f} devices: {parts})",
+                           base + cpu <= 100)
         lookups = 100000 if self.quick else 2000000
         for win32 in (False, True) if self.args.win32_bench else (False,):
             r = self.result(win32, "maker-lookup", "--passes", lookups)
