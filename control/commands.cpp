@@ -57,11 +57,10 @@ std::string withoutLineFeeds(std::string text) {
 
 // The waiting message only for a command the router took; nothing is sent again, since the user
 // sees why and can click again.
-// True when the router took the command: it answered 2xx with the login accepted.
-bool sendCommand(ProgramContext& context, std::string_view target, std::string_view status) {
-    const RouterReply reply = fetchRouterPage(context, target);
+RouterReply sendCommand(ProgramContext& context, std::string_view target, std::string_view status) {
+    RouterReply reply = fetchRouterPage(context, target);
     showCommandStatusLine(context, commandStatusLine(reply, status));
-    return commandTaken(reply);
+    return reply;
 }
 
 // The firmware stops broadcasting on any wireless save without the switch, so every save but the
@@ -131,48 +130,69 @@ std::string buildWirelessTarget(std::string_view ssid, const WirelessSettings& s
     return target;
 }
 
-void hangUp(ProgramContext& context) {
-    sendCommand(context, kHangUpTarget, texts::kHungUp);
+RouterReply sendHangUp(ProgramContext& context) {
+    return sendCommand(context, kHangUpTarget, texts::kHungUp);
 }
 
-void dial(ProgramContext& context) {
-    sendCommand(context, kDialTarget, texts::kDialling);
+RouterReply sendDial(ProgramContext& context) {
+    return sendCommand(context, kDialTarget, texts::kDialling);
 }
 
-void toggleSsidBroadcast(ProgramContext& context) {
+RouterReply sendBroadcastSwitch(ProgramContext& context, bool broadcastOn) {
     Host& host = context.host;
-    const bool broadcasting = broadcastShown(host);
     const std::string ssid = withoutLineFeeds(host.fieldText(Field::ssidBox));
     const std::string target = buildWirelessTarget(
-        ssid, displayedWirelessSettings(host, lastDialect(context)), true, !broadcasting);
-    sendCommand(context, target,
-                broadcasting ? texts::kBroadcastSwitchedOff : texts::kBroadcastSwitchedOn);
+        ssid, displayedWirelessSettings(host, lastDialect(context)), true, broadcastOn);
+    return sendCommand(context, target,
+                       broadcastOn ? texts::kBroadcastSwitchedOn : texts::kBroadcastSwitchedOff);
 }
 
-void toggleWireless(ProgramContext& context) {
+RouterReply sendWirelessSwitch(ProgramContext& context, bool radioOn) {
     Host& host = context.host;
-    const bool radioOn = host.fieldText(Field::wirelessStateBox) == texts::kWirelessOn;
     const std::string ssid = withoutLineFeeds(host.fieldText(Field::ssidBox));
-    const std::string target =
-        buildWirelessTarget(ssid, displayedWirelessSettings(host, lastDialect(context)), !radioOn,
-                            broadcastShown(host));
-    sendCommand(context, target,
-                radioOn ? texts::kWirelessSwitchedOff : texts::kWirelessSwitchedOn);
+    const std::string target = buildWirelessTarget(
+        ssid, displayedWirelessSettings(host, lastDialect(context)), radioOn, broadcastShown(host));
+    return sendCommand(context, target,
+                       radioOn ? texts::kWirelessSwitchedOn : texts::kWirelessSwitchedOff);
 }
 
-void renameSsid(ProgramContext& context) {
+RouterReply sendSsidRename(ProgramContext& context, std::string_view ssid) {
     Host& host = context.host;
-    const std::string ssid = host.fieldText(Field::newSsidBox);
     const std::string target = buildWirelessTarget(
         ssid, displayedWirelessSettings(host, lastDialect(context)), true, broadcastShown(host));
-    sendCommand(context, target, texts::kSsidRenamed);
+    return sendCommand(context, target, texts::kSsidRenamed);
 }
 
-bool rebootRouter(ProgramContext& context) {
+RouterReply sendReboot(ProgramContext& context) {
     std::string target(kRebootPage);
     target += kRebootQuery;
     target += encodeFormValue(kRebootCaption);
     return sendCommand(context, target, texts::kRouterRestarting);
+}
+
+void hangUp(ProgramContext& context) {
+    sendHangUp(context);
+}
+
+void dial(ProgramContext& context) {
+    sendDial(context);
+}
+
+void toggleSsidBroadcast(ProgramContext& context) {
+    sendBroadcastSwitch(context, !broadcastShown(context.host));
+}
+
+void toggleWireless(ProgramContext& context) {
+    sendWirelessSwitch(context,
+                       context.host.fieldText(Field::wirelessStateBox) != texts::kWirelessOn);
+}
+
+void renameSsid(ProgramContext& context) {
+    sendSsidRename(context, context.host.fieldText(Field::newSsidBox));
+}
+
+bool rebootRouter(ProgramContext& context) {
+    return commandTaken(sendReboot(context));
 }
 
 }  // namespace routerdesk

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/program_context.h"
+#include "core/router_request.h"
 #include "status/router_vocabulary.h"
 
 namespace routerdesk {
@@ -29,6 +30,17 @@ FirmwareDialect lastDialect(const ProgramContext& context);
 // The wireless form's query: SSID, the settings, and the radio and broadcast switches.
 std::string buildWirelessTarget(std::string_view ssid, const WirelessSettings& settings,
                                 bool radioOn, bool broadcastOn);
+
+// The commands for callers that act on how the router answered (the command-line tool). Each
+// shows its status line as the buttons' commands do. The wireless ones word the router's form from
+// the fields the last pass wrote, with the switch set as asked rather than toggled.
+RouterReply sendHangUp(ProgramContext& context);
+RouterReply sendDial(ProgramContext& context);
+RouterReply sendWirelessSwitch(ProgramContext& context, bool radioOn);
+RouterReply sendBroadcastSwitch(ProgramContext& context, bool broadcastOn);
+// `ssid` is GBK, checked as typed text is.
+RouterReply sendSsidRename(ProgramContext& context, std::string_view ssid);
+RouterReply sendReboot(ProgramContext& context);
 
 void hangUp(ProgramContext& context);
 void dial(ProgramContext& context);

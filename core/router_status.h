@@ -78,6 +78,8 @@ struct StatusReading {
     // Seconds since the router last started; a value lower than the one before means it
     // restarted in between.
     std::optional<std::int64_t> routerUptimeSeconds;
+    // The WAN port's traffic since the router started, as the status page counts it.
+    std::optional<std::int64_t> bytesReceived, bytesSent, packetsReceived, packetsSent;
     // The first station page's rows, when this pass read a station page that listed them; a
     // pass that kept the last pass's count keeps no rows.
     std::optional<StationPage> stations;

@@ -21,8 +21,29 @@ std::array<std::pair<std::string_view, std::string RouterLogin::*>, 4> loginKeys
 
 }  // namespace
 
+std::filesystem::path chooseSettingsFile(const SettingsPlaces& places) {
+    const std::filesystem::path name(kSettingsFileName);
+    if (places.fileBesideProgram || places.programFolderWritable || places.userFolder.empty()) {
+        return places.programFolder / name;
+    }
+    return places.userFolder / name;
+}
+
+SettingsPlaces settingsPlaces() {
+    SettingsPlaces places;
+    places.programFolder = programDirectory();
+    const FileReadResult beside =
+        readWholeFile(places.programFolder / std::filesystem::path(kSettingsFileName));
+    // A file there that cannot be read is still the user's file: nothing may stand in for it.
+    places.fileBesideProgram = beside.status != FileStatus::missing;
+    places.programFolderWritable = folderWritable(
+        places.programFolder.empty() ? std::filesystem::path(".") : places.programFolder);
+    places.userFolder = userSettingsFolder();
+    return places;
+}
+
 std::filesystem::path settingsFilePath() {
-    return programDirectory() / std::filesystem::path(kSettingsFileName);
+    return chooseSettingsFile(settingsPlaces());
 }
 
 void loadLogin(RouterLogin& login) {
@@ -46,6 +67,14 @@ SettingsSaveResult saveLogin(const RouterLogin& login, const std::filesystem::pa
     if (read.status == FileStatus::failed) {
         // A file that is there but unreadable is not replaced by one holding only the login.
         return {false, file, read.reason};
+    }
+    if (read.status == FileStatus::missing && file.has_parent_path() &&
+        file.parent_path() == userSettingsFolder()) {
+        // The first save into the user's settings folder, which nobody has made yet. Any other
+        // missing folder is a mistyped place, reported rather than made.
+        if (FileWriteResult made = createFolders(file.parent_path()); !made.written) {
+            return {false, file, std::move(made.reason)};
+        }
     }
     PrivateProfile profile(read.bytes);
     for (const auto& [key, field] : loginKeys()) {

@@ -27,10 +27,26 @@ struct SettingsSaveResult {
     std::string reason;          // the system's words, GBK; empty when saved
 };
 
-// In the program's own folder, built anew on every call.
+// What the system says about the places the settings file may live.
+struct SettingsPlaces {
+    std::filesystem::path programFolder;
+    bool programFolderWritable = false;
+    bool fileBesideProgram = false;    // the settings file is there already
+    std::filesystem::path userFolder;  // the user's settings folder; empty when there is none
+};
+
+// Beside the program when the file is there or could be made there: a copy of the program on a
+// stick keeps its login with it. Otherwise, in an installed program's read-only folder, the
+// user's settings folder, with the same name and format.
+std::filesystem::path chooseSettingsFile(const SettingsPlaces& places);
+
+// The system's answers for this process, asked anew on every call.
+SettingsPlaces settingsPlaces();
+
+// chooseSettingsFile(settingsPlaces()): the GUI and the command-line tool find the same file.
 std::filesystem::path settingsFilePath();
 
-// The context's settings file: the one beside the program unless the context names another.
+// The context's settings file: the one settingsFilePath finds unless the context names another.
 inline std::filesystem::path settingsFileOf(const ProgramContext& context) {
     return context.settingsFile.empty() ? settingsFilePath() : context.settingsFile;
 }
@@ -41,7 +57,8 @@ void loadLogin(RouterLogin& login);
 void loadLogin(RouterLogin& login, const std::filesystem::path& file);
 
 // Writes the four fields, scrambled, in one replacement of the whole file; the rest of the file
-// stays as it was. On failure the old file is left untouched.
+// stays as it was; the user's settings folder is made first when it is missing. On failure the
+// old file is left untouched.
 [[nodiscard]] SettingsSaveResult saveLogin(const RouterLogin& login);
 [[nodiscard]] SettingsSaveResult saveLogin(const RouterLogin& login,
                                            const std::filesystem::path& file);

@@ -25,6 +25,18 @@ struct FileWriteResult {
 // the rare case that the system will not say.
 std::filesystem::path programDirectory();
 
+// Whether this process may create a file in `folder` (an existing folder only).
+bool folderWritable(const std::filesystem::path& folder);
+
+// Where this user's programs keep their settings when they cannot keep them beside themselves:
+// $XDG_CONFIG_HOME/routerdesk (else ~/.config/routerdesk) on Linux, %APPDATA%\RouterDesk on
+// Windows. The empty path when the system names no such place. The folder may not exist yet.
+std::filesystem::path userSettingsFolder();
+
+// Creates `folder` and the folders on its way that are missing; where the system has owners,
+// only the user may enter the new ones, since a settings folder holds the router's login.
+FileWriteResult createFolders(const std::filesystem::path& folder);
+
 // "missing" only when the file or a folder on its way does not exist; a file that exists but
 // cannot be read is "failed", so that nobody takes it for absent and writes over it.
 FileReadResult readWholeFile(const std::filesystem::path& path);

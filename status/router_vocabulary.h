@@ -125,6 +125,7 @@ inline constexpr std::string_view kStatusMarker = kArrayValues<kStatusArray>;
 inline constexpr std::string_view kLanMarker = kArrayValues<kLanArray>;
 inline constexpr std::string_view kWlanMarker = kArrayValues<kWlanArray>;
 inline constexpr std::string_view kWanMarker = kArrayValues<kWanArray>;
+inline constexpr std::string_view kStatistMarker = kArrayValues<kStatistArray>;
 // The network page's one array, found with or without its "var ".
 inline constexpr std::string_view kNetworkMarker =
     kJoined<kWlanArray, kArrayAssignment, kNewArray, kArrayOpen>;

@@ -98,7 +98,7 @@ std::optional<int> chineseNumber(std::string_view piece) {
     return piece.starts_with('\n') ? englishCode(piece.substr(1)) : std::nullopt;
 }
 
-// A count of seconds: decimal digits only, nothing that would overflow.
+// A count (of seconds, bytes, packets): decimal digits only, nothing that would overflow.
 std::optional<std::int64_t> secondsCount(std::string_view value) {
     std::int64_t seconds = 0;
     const char* const end = value.data() + value.size();
@@ -309,6 +309,35 @@ FirmwareDialect pageDialect(std::string_view page, std::span<const std::string_v
     return recogniseDialect(page, witnesses).value_or(known);
 }
 
+// statistList: bytes received and sent, then packets received and sent. Both firmwares write
+// plain numbers, the Chinese one each on a line of its own.
+void readTraffic(std::string_view page, StatusReading& r) {
+    constexpr std::size_t kCounters = 4;
+    const Pieces p = r.dialect == FirmwareDialect::english
+                         ? englishSection(page, kStatistMarker, kCounters)
+                         : chineseSection(page, kStatistMarker, kCounters);
+    if (p.empty()) {
+        return;
+    }
+    std::array<std::optional<std::int64_t>, kCounters> counts;
+    for (std::size_t i = 0; i < kCounters; ++i) {
+        std::string_view value = p[i];
+        while (!value.empty() && (value.front() == '\n' || value.front() == '\r' ||
+                                  value.front() == ' ' || value.front() == '\t')) {
+            value.remove_prefix(1);
+        }
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r' ||
+                                  value.back() == ' ' || value.back() == '\t')) {
+            value.remove_suffix(1);
+        }
+        counts[i] = secondsCount(value);
+    }
+    r.bytesReceived = counts[0];
+    r.bytesSent = counts[1];
+    r.packetsReceived = counts[2];
+    r.packetsSent = counts[3];
+}
+
 }  // namespace
 
 StatusReading readStatusPage(std::string_view page, FirmwareDialect knownDialect) {
@@ -319,6 +348,7 @@ StatusReading readStatusPage(std::string_view page, FirmwareDialect knownDialect
     } else {
         readChineseStatus(page, reading);
     }
+    readTraffic(page, reading);
     return reading;
 }
 

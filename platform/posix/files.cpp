@@ -2,12 +2,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/gbk.h"
@@ -98,6 +100,44 @@ std::filesystem::path programDirectory() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path() : program.parent_path();
+}
+
+bool folderWritable(const std::filesystem::path& folder) {
+    // AT_EACCESS: the effective user's rights, which creating a file is judged by. A read-only
+    // mount answers EROFS here too.
+    return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::filesystem::path userSettingsFolder() {
+    // A relative XDG_CONFIG_HOME is invalid by the base directory rules and is ignored.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME");
+        config != nullptr && config[0] == '/') {
+        return std::filesystem::path(config) / "routerdesk";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] != '/') {
+        return {};
+    }
+    return std::filesystem::path(home) / ".config" / "routerdesk";
+}
+
+FileWriteResult createFolders(const std::filesystem::path& folder) {
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return writeFailure(errno);
+        }
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        return writeFailure(errno);
+    }
+    return S_ISDIR(info.st_mode) ? FileWriteResult{true, {}} : writeFailure(ENOTDIR);
 }
 
 FileReadResult readWholeFile(const std::filesystem::path& path) {

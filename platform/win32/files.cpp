@@ -3,6 +3,8 @@
 #include "platform/files.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <string>
@@ -91,6 +93,51 @@ std::filesystem::path programDirectory() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool folderWritable(const std::filesystem::path& folder) {
+    // Rights on Windows come from access lists that no attribute tells: a file made and deleted
+    // there is the only sure answer.
+    if (folder.empty()) {
+        return false;
+    }
+    const std::filesystem::path probe = temporaryPath(folder / L"write-test");
+    const FileHandle file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                      nullptr));
+    return static_cast<bool>(file);
+}
+
+std::filesystem::path userSettingsFolder() {
+    PWSTR folder = nullptr;
+    const HRESULT result =
+        SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder);
+    std::filesystem::path path;
+    if (SUCCEEDED(result) && folder != nullptr) {
+        path = std::filesystem::path(folder) / L"RouterDesk";
+    }
+    CoTaskMemFree(folder);
+    return path;
+}
+
+FileWriteResult createFolders(const std::filesystem::path& folder) {
+    // Under %APPDATA% the user's profile already keeps others out: the default rights will do.
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        if (!made.has_relative_path()) {
+            continue;  // the drive or the share: there already, or nothing can make it
+        }
+        if (!CreateDirectoryW(made.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+            return writeFailure(GetLastError());
+        }
+    }
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return writeFailure(GetLastError());
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileWriteResult{true, {}}
+                                                        : writeFailure(ERROR_DIRECTORY);
 }
 
 FileReadResult readWholeFile(const std::filesystem::path& path) {
