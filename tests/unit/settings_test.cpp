@@ -5,7 +5,9 @@
 #include <atomic>
 #include <functional>
 #include <iostream>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -465,6 +467,99 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         PermissionCase{"read_only_file", kOpenFolder, kReadable, false}),
     testing::CaseName());
+#endif
+
+}  // namespace
+}  // namespace routerdesk
+
+namespace routerdesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlaceCase {
+    const char* name;
+    bool writable;
+    bool fileBeside;
+    bool userFolderKnown;
+    bool besideProgram;  // the expected answer
+};
+
+class SettingsPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+// An installed program's folder is read-only: its login goes to the user's folder, unless a
+// file beside it says the user keeps it there (a portable copy, or an administrator's setup).
+TEST_P(SettingsPlaceTest, ChoosesBesideTheProgramOrTheUsersFolder) {
+    const PlaceCase& c = GetParam();
+    SettingsPlaces places;
+    places.programFolder = fs::path("program") / "folder";
+    places.programFolderWritable = c.writable;
+    places.fileBesideProgram = c.fileBeside;
+    if (c.userFolderKnown) {
+        places.userFolder = fs::path("home") / ".config" / "routerdesk";
+    }
+    const fs::path chosen = chooseSettingsFile(places);
+    EXPECT_EQ(chosen.filename(), fs::path(kSettingsFileName));
+    EXPECT_EQ(chosen.parent_path(), c.besideProgram ? places.programFolder : places.userFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SettingsPlaceTest,
+    ::testing::Values(PlaceCase{"portableFolder", true, false, true, true},
+                      PlaceCase{"portableFolderWithFile", true, true, true, true},
+                      PlaceCase{"readOnlyFolderWithFile", false, true, true, true},
+                      PlaceCase{"installedProgram", false, false, true, false},
+                      PlaceCase{"noUserFolderAnywhere", false, false, false, true}),
+    testing::CaseName());
+
+#ifndef _WIN32
+// The XDG base directory rules: an absolute XDG_CONFIG_HOME wins, a relative one is ignored.
+TEST(UserSettingsFolderTest, FollowsXdgConfigHomeElseHome) {
+    const auto keep = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> config = keep("XDG_CONFIG_HOME");
+    const std::optional<std::string> home = keep("HOME");
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("XDG_CONFIG_HOME", "/elsewhere/config", 1);
+    EXPECT_EQ(userSettingsFolder(), fs::path("/elsewhere/config/routerdesk"));
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(userSettingsFolder(), fs::path("/home/someone/.config/routerdesk"));
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(userSettingsFolder(), fs::path("/home/someone/.config/routerdesk"));
+    for (const auto& [name, value] :
+         {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"HOME", home}}) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+}
+
+// The first save into the user's folder makes it, closed to other users (the file holds the
+// login); a save to any other missing folder still fails, as a mistyped place should.
+TEST(UserSettingsFolderTest, FirstSaveMakesTheUsersFolder) {
+    testing::TempFolder temp;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> kept = old ? std::optional<std::string>(old) : std::nullopt;
+    ::setenv("XDG_CONFIG_HOME", (temp.path() / "config").c_str(), 1);
+    const fs::path file = userSettingsFolder() / fs::path(kSettingsFileName);
+    const SettingsSaveResult saved = saveLogin({"admin", "pw", "80", "192.168.1.1"}, file);
+    EXPECT_TRUE(saved.saved) << saved.reason;
+    RouterLogin loaded;
+    loadLogin(loaded, file);
+    EXPECT_EQ(loaded, (RouterLogin{"admin", "pw", "80", "192.168.1.1"}));
+    struct stat info {};
+    ASSERT_EQ(::stat(userSettingsFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    if (kept) {
+        ::setenv("XDG_CONFIG_HOME", kept->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+}
 #endif
 
 }  // namespace
