@@ -275,9 +275,12 @@ class Session {
             case Command::rename:
                 return r.ssid && outputText(*r.ssid) == outputText(newSsid);
             case Command::reboot:
-                // A restarted router counts its uptime from 0 again.
-                return r.routerUptimeSeconds && uptimeBefore &&
-                       *r.routerUptimeSeconds < *uptimeBefore;
+                // A restarted router counts its uptime from 0 again; where its page tells no
+                // uptime, coming back after it was away is the sign.
+                if (r.routerUptimeSeconds && uptimeBefore) {
+                    return *r.routerUptimeSeconds < *uptimeBefore;
+                }
+                return routerWasAway_;
             default:
                 return false;
         }
@@ -370,6 +373,7 @@ class Session {
             host_.sleepFor(std::min(pause, left));
             pause = kPollPeriod;
             const Failure failure = pass();
+            routerWasAway_ = routerWasAway_ || failure.code == kUnreachable;
             // A restarting router is away for a while; that is no failure while it is waited for.
             if (failure.code == kLoginRefused ||
                 (failure.code != kDone && options_.command != Command::reboot)) {
@@ -392,7 +396,8 @@ class Session {
     const Console& console_;
     ConsoleHost host_;
     ProgramContext context_;
-    std::string router_;  // GBK, HOST:PORT
+    std::string router_;          // GBK, HOST:PORT
+    bool routerWasAway_ = false;  // a pass after the command found the router unreachable
 };
 
 }  // namespace

@@ -512,7 +512,24 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"noUserFolderAnywhere", false, false, false, true}),
     testing::CaseName());
 
-#ifndef _WIN32
+// The rule's question to the system: a folder that is not there takes no file.
+TEST(UserSettingsFolderTest, WritableFolderIsTold) {
+    testing::TempFolder temp;
+    EXPECT_TRUE(folderWritable(temp.path()));
+    EXPECT_FALSE(folderWritable(temp.path() / "missing"));
+    EXPECT_FALSE(folderWritable({}));
+    // The probe leaves nothing behind in the program's folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 0);
+}
+
+#ifdef _WIN32
+TEST(UserSettingsFolderTest, IsRouterDeskInRoamingAppData) {
+    const fs::path folder = userSettingsFolder();
+    EXPECT_TRUE(folder.is_absolute()) << folder;
+    EXPECT_EQ(folder.filename(), fs::path(L"RouterDesk"));
+    EXPECT_EQ(folder.parent_path().filename(), fs::path(L"Roaming"));
+}
+#else
 // The XDG base directory rules: an absolute XDG_CONFIG_HOME wins, a relative one is ignored.
 TEST(UserSettingsFolderTest, FollowsXdgConfigHomeElseHome) {
     const auto keep = [](const char* name) {
