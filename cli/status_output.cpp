@@ -324,7 +324,8 @@ std::string watchLine(std::chrono::system_clock::time_point when, const WatchSta
                       const WatchState& now) {
     std::string line = isoLocalTime(when);
     for (std::size_t i = 0; i < now.size(); ++i) {
-        if (i < before.size() && before[i] == now[i]) {
+        // A field no pass has filled yet (the router was away from the start) is no news.
+        if ((i < before.size() && before[i] == now[i]) || now[i].second.empty()) {
             continue;
         }
         line += "  ";

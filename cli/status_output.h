@@ -38,7 +38,7 @@ using WatchState = std::vector<std::pair<std::string, std::string>>;
 WatchState watchState(const FieldTexts& fields, std::string_view passLine);
 
 // The line for a change: the local time in ISO 8601 with its offset, then every item that is
-// new or differs from `before` (all of them the first time).
+// new or differs from `before` (all of them the first time), leaving out empty ones.
 std::string watchLine(std::chrono::system_clock::time_point when, const WatchState& before,
                       const WatchState& now);
 

@@ -155,6 +155,13 @@ TEST(WatchLineTest, TellsOnlyWhatChanged) {
     const std::string all = watchLine(when, {}, first);
     EXPECT_NE(all.find("home"), std::string::npos);
     EXPECT_NE(all.find("online"), std::string::npos);
+    // Only the two fields with a text: a router away from the start fills no field.
+    std::size_t items = 0;
+    for (std::size_t at = all.find("\xEF\xBC\x9A"); at != std::string::npos;  // ：
+         at = all.find("\xEF\xBC\x9A", at + 1)) {
+        ++items;
+    }
+    EXPECT_EQ(items, 2u) << all;
     const std::string changed = watchLine(when, first, second);
     EXPECT_TRUE(changed.starts_with(isoLocalTime(when) + "  ")) << changed;
     EXPECT_NE(changed.find("office"), std::string::npos);
