@@ -1,5 +1,5 @@
-// A Host for the command line: waits block on a condition variable that both the request's
-// worker and the interrupt wake.
+// A Host for the command line: waits block on a condition that both the request's worker and
+// the interrupt wake.
 #include "cli/console_host.h"
 
 #include <cstdlib>
@@ -29,20 +29,12 @@ void ConsoleHost::showMessage(const std::string&) {
 }
 
 bool ConsoleHost::waitWhileDispatching(Completion& job, std::chrono::milliseconds idleLimit) {
-    // Set before the lock is taken: a job already done runs the wake-up at once, and the wake-up
-    // takes the lock. A wake-up between here and the wait is not lost, since the predicate is
-    // checked under the lock that the wake-up takes.
-    job.setWakeUp([this] {
-        const std::lock_guard wakeLock(mutex_);
-        woken_.notify_all();
-    });
-    std::unique_lock lock(mutex_);
-    const bool done = woken_.wait_for(lock, idleLimit, [&] {
-        return job.isDone() || interrupted_;
-    }) && job.isDone();
-    lock.unlock();
+    // A job already done runs the wake-up at once; one that ends while the wait looks is not
+    // missed, since the condition is asked again under the lock the wake-up takes.
+    job.setWakeUp([this] { condition_.change([] {}); });
+    const bool ended = condition_.waitFor(idleLimit, [&] { return job.isDone() || interrupted_; });
     job.clearWakeUp();
-    return done;
+    return ended && job.isDone();
 }
 
 void ConsoleHost::endProcess(int exitCode) {
@@ -50,19 +42,20 @@ void ConsoleHost::endProcess(int exitCode) {
 }
 
 void ConsoleHost::interrupt() {
-    const std::lock_guard lock(mutex_);
-    interrupted_ = true;
-    woken_.notify_all();
+    condition_.change([this] { interrupted_ = true; });
 }
 
 bool ConsoleHost::interrupted() {
-    const std::lock_guard lock(mutex_);
-    return interrupted_;
+    bool interrupted = false;
+    condition_.waitFor(std::chrono::milliseconds::zero(), [&] {
+        interrupted = interrupted_;
+        return true;
+    });
+    return interrupted;
 }
 
 bool ConsoleHost::sleepFor(std::chrono::milliseconds time) {
-    std::unique_lock lock(mutex_);
-    return !woken_.wait_for(lock, time, [&] { return interrupted_; });
+    return !condition_.waitFor(time, [this] { return interrupted_; });
 }
 
 }  // namespace routerdesk::cli

@@ -4,12 +4,11 @@
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "core/host.h"
+#include "platform/condition.h"
 
 namespace routerdesk::cli {
 
@@ -51,8 +50,8 @@ class ConsoleHost final : public Host {
     std::string statusLine_;
     Color statusColor_ = kBlack;
 
-    std::mutex mutex_;
-    std::condition_variable woken_;
+    // Guards interrupted_; a request's end wakes it too.
+    Condition condition_;
     bool interrupted_ = false;
 };
 
