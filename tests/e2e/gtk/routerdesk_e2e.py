@@ -945,6 +945,8 @@ def devices_rename(checks, args, scenario):
                      names_in_file(program).get(tv), name)
 
         type_name(window, phone, "手机\U0001F600")
+        program.message()
+        screenshot(args.out, "gtk-devices-refused-name.png")
         refusal = program.dismiss_message()
         checks.true(f"a name GBK cannot hold is refused, naming the column and the character: "
                     f"{refusal!r}", "名称" in refusal and "U+1F600" in refusal)
@@ -972,6 +974,18 @@ def devices_rename(checks, args, scenario):
             pass
         checks.equal("after a restart the list shows the name typed",
                      rows_by_mac(window).get(tv, [None])[name_column], name)
+        # The DHCP list, read while the window is open, brings the host names and addresses:
+        # the name typed stays before the host name.
+        ip = DEVICE_COLUMNS.index("IP")
+        try:
+            wait_until("the addresses from the DHCP list",
+                       lambda: all(row[ip] for row in device_rows(window)), timeout=10)
+        except Timeout:
+            pass
+        checks.equal("after the DHCP list is read: the name typed, then the host names",
+                     {mac: row[name_column] for mac, row in rows_by_mac(window).items()},
+                     {**{mac: row[0] for mac, row in sim_devices(5, 0).items()}, tv: name})
+        screenshot(args.out, "gtk-devices-named.png")
         checks.equal("after a restart the names file still holds it",
                      names_in_file(program).get(tv), name)
         program.close(main)
