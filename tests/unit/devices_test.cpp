@@ -261,6 +261,31 @@ TEST_F(DeviceWatchTest, DhcpOnlyForANewStationOrAnOpenWindowAndLaterPagesOnlyWhe
     EXPECT_EQ(host.notices.size(), 8u);
 }
 
+TEST_F(DeviceWatchTest, ADhcpListThatDidNotComeLeavesTheWiredDevicesAsTheyWere) {
+    watch->setWindowOpen(true);
+    pass(stationPage(1, 1, macs(1)));
+    const auto wired = [this] {
+        const std::vector<Device> devices = watch->list().devices();
+        const auto at = std::ranges::find(devices, std::string("A4-83-E7-00-00-0A"), &Device::mac);
+        return at == devices.end() ? std::optional<Device>{} : *at;
+    };
+    ASSERT_TRUE(wired() && wired()->online);
+
+    for (const bool refused : {false, true}) {
+        if (refused) {
+            transport->answer(std::string(kDhcpClientsPage), "", 500);
+        } else {
+            transport->fail(std::string(kDhcpClientsPage), TransportFailure::timedOut);
+        }
+        pass(stationPage(1, 1, macs(1)));
+        EXPECT_EQ(passTargets(), std::vector<std::string>{std::string(kDhcpClientsPage)});
+        ASSERT_TRUE(wired());
+        EXPECT_TRUE(wired()->online) << (refused ? "HTTP 500" : "timed out");
+        EXPECT_EQ(wired()->ip, "192.168.1.110");
+        EXPECT_EQ(wired()->lastSeen, kStart + seconds(3));
+    }
+}
+
 TEST_F(DeviceWatchTest, AHiddenWindowsPassAsksNothingAndItsJoinsAreToldOnceShown) {
     pass(stationPage(1, 1, macs(1)));
     context.mainWindowHidden = true;
