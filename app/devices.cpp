@@ -258,8 +258,10 @@ void DeviceWatch::save() {
     const DeviceNamesSaved saved = saveDeviceNames(file_, names_, list_.book());
     if (saved.saved) {
         list_.bookSaved();
+        saveProblem_.clear();
         return;
     }
+    saveProblem_ = saved.reason;
     tellNamesProblem(texts::kNamesNotSaved, saved.reason);
 }
 

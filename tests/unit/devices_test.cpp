@@ -337,5 +337,30 @@ TEST_F(DeviceWatchTest, ADamagedNamesFileIsToldOnceAndItsDevicesAreNoNews) {
     EXPECT_EQ(testing::readBytes(watch->namesFile().keptAside), "A4-83-E7-00-00-00,broken");
 }
 
+TEST_F(DeviceWatchTest, ANameThatCouldNotBeSavedIsReportedEveryTime) {
+    // A folder where the file should be: it can be neither read nor replaced.
+    watch.reset();
+    const std::filesystem::path file = folder.path() / "routerdesk-devices.csv";
+    std::filesystem::create_directory(file);
+    watch = std::make_unique<DeviceWatch>(context);
+    pass(stationPage(1, 1, macs(1)));
+    ASSERT_EQ(host.notices.size(), 1u);  // unreadable, told at the first pass
+
+    for (const std::string& name : {kLivingRoomPc, std::string("TV")}) {
+        EXPECT_FALSE(watch->rename("A4-83-E7-00-00-00", name));
+        EXPECT_FALSE(watch->saveProblem().empty());
+    }
+    EXPECT_EQ(host.notices.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+
+    // Once the file can be written again, the problem is gone with the next save.
+    std::filesystem::remove(file);
+    watch.reset();
+    watch = std::make_unique<DeviceWatch>(context);
+    pass(stationPage(1, 1, macs(1)));
+    EXPECT_TRUE(watch->rename("A4-83-E7-00-00-00", "TV"));
+    EXPECT_TRUE(watch->saveProblem().empty());
+}
+
 }  // namespace
 }  // namespace routerdesk

@@ -260,7 +260,12 @@ void DeviceWindow::finishRename(const std::string& mac, const Glib::ustring& typ
             const layout::TypedText name =
                 layout::checkTypedName(deviceColumns()[0].title, typed.raw());
             if (name.gbk) {
-                devices_.rename(mac, *name.gbk);
+                // Shown as typed either way; a save that failed is said here, where the name
+                // was typed, as the notification of it comes once a run.
+                if (!devices_.rename(mac, *name.gbk) && !devices_.saveProblem().empty()) {
+                    showMessageDialog(
+                        toUtf8(std::string(texts::kNamesNotSaved) + "\n" + devices_.saveProblem()));
+                }
             } else {
                 showMessageDialog(toUtf8(name.refusal));
             }

@@ -990,6 +990,24 @@ def devices_rename(checks, args, scenario):
                      names_in_file(program).get(tv), name)
         program.close(main)
         checks.equal("devices-rename: exit code after the restart", program.wait_exit(), 0)
+
+        # A names file that cannot be written: the name typed is not kept, and the window says
+        # so each time, not only in the run's one notification.
+        names_path = os.path.join(folder, NAMES_FILE)
+        os.replace(names_path, names_path + ".kept")
+        os.mkdir(names_path)
+        program = RunningProgram(args.program, folder)
+        main = program.main_window(timeout=20)
+        window = open_device_window(args, program)
+        wait_until("the device rows", lambda: len(device_rows(window)) == 5, timeout=10)
+        for attempt, typed in enumerate(("书房电视", "卧室电视")):
+            type_name(window, phone, typed)
+            checks.true(f"a name that could not be saved is told ({attempt + 1})",
+                        program.dismiss_message().startswith("无法保存设备名称\n"))
+        checks.true("the names file's place left as it was", os.path.isdir(names_path))
+        program.close(main)
+        checks.equal("devices-rename: exit code with the names file unwritable",
+                     program.wait_exit(), 0)
     finally:
         program.kill()
         sim.stop()
