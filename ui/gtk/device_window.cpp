@@ -78,19 +78,19 @@ DeviceWindow::DeviceWindow(DeviceWatch& devices) : devices_(devices) {
 
     if (nameRenderer_ != nullptr) {
         nameRenderer_->property_editable() = true;
-        nameRenderer_->signal_editing_started().connect(
+        editSignals_.push_back(nameRenderer_->signal_editing_started().connect(
             [this](Gtk::CellEditable* editable, const Glib::ustring& path) {
                 shielded([&] { editingStarted(editable, path); });
-            });
-        nameRenderer_->signal_editing_canceled().connect([this] {
+            }));
+        editSignals_.push_back(nameRenderer_->signal_editing_canceled().connect([this] {
             shielded([this] {
                 editingEnded();
                 // The passes that came while the name was typed, shown once the entry is gone.
                 Glib::signal_idle().connect_once(
                     sigc::track_obj([this] { shielded([this] { refill(); }); }, *this));
             });
-        });
-        nameRenderer_->signal_edited().connect(
+        }));
+        editSignals_.push_back(nameRenderer_->signal_edited().connect(
             [this](const Glib::ustring&, const Glib::ustring& typed) {
                 shielded([&] {
                     std::string mac = editedMac_;
@@ -100,7 +100,7 @@ DeviceWindow::DeviceWindow(DeviceWatch& devices) : devices_(devices) {
                     Glib::signal_idle().connect_once(sigc::bind(
                         sigc::mem_fun(*this, &DeviceWindow::finishRename), std::move(mac), typed));
                 });
-            });
+            }));
     }
     // F2 names the selected device, as in a file manager; Enter too, as the list has no other
     // use for it.
@@ -126,6 +126,12 @@ DeviceWindow::DeviceWindow(DeviceWatch& devices) : devices_(devices) {
     scroller_.add(view_);
     add(scroller_);
     show_all_children();
+}
+
+DeviceWindow::~DeviceWindow() {
+    for (sigc::connection& connection : editSignals_) {
+        connection.disconnect();
+    }
 }
 
 void DeviceWindow::open() {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/device_rows.h"
 #include "app/devices.h"
@@ -17,6 +18,7 @@ class DeviceWindow : public Gtk::Window {
     // The window lives with the host, which outlives `devices` in main: it leaves the watch
     // alone when it goes.
     explicit DeviceWindow(DeviceWatch& devices);
+    ~DeviceWindow() override;
     DeviceWindow(const DeviceWindow&) = delete;
     DeviceWindow& operator=(const DeviceWindow&) = delete;
 
@@ -58,6 +60,8 @@ class DeviceWindow : public Gtk::Window {
     Gtk::CellEditable* editable_ = nullptr;
     std::string editedMac_;
     bool refillWaiting_ = false;
+    // The tree view ends an edit as it is destroyed, after the members its handlers use.
+    std::vector<sigc::connection> editSignals_;
 };
 
 }  // namespace routerdesk::gtk

@@ -889,7 +889,7 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
 
 
-def type_name(window, mac, name, shot=None, sim=None):
+def type_name(window, mac, name, shot=None, sim=None, confirm=True):
     """Names the device through its row, as a user does: a click selects it, F2 opens the name's
     entry with its text selected, the keyboard types over it and Enter keeps it. (The tree view
     does not show a screen reader the entry of a cell being edited.) With `sim`, two passes go
@@ -908,7 +908,8 @@ def type_name(window, mac, name, shot=None, sim=None):
         time.sleep(0.5)
     if shot:
         screenshot(*shot)
-    key("Return")
+    if confirm:
+        key("Return")
 
 
 def names_in_file(program):
@@ -1005,9 +1006,12 @@ def devices_rename(checks, args, scenario):
             checks.true(f"a name that could not be saved is told ({attempt + 1})",
                         program.dismiss_message().startswith("无法保存设备名称\n"))
         checks.true("the names file's place left as it was", os.path.isdir(names_path))
-        program.close(main)
-        checks.equal("devices-rename: exit code with the names file unwritable",
+        # The program ends while a name is being typed.
+        type_name(window, tv, "走廊", confirm=False)
+        tray_item(args, program).click(sc.TRAY_MENU[4])
+        checks.equal("devices-rename: exit code when ended with a name being typed",
                      program.wait_exit(), 0)
+        check_no_criticals(checks, program, "ended with a name being typed")
     finally:
         program.kill()
         sim.stop()
