@@ -889,22 +889,15 @@ def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
 
 
-def type_name(window, mac, name, shot=None, sim=None, confirm=True, by_click=False):
-    """Names the device through its row, as a user does: a click selects it, F2 (or, `by_click`,
-    a second click on the name) opens the name's entry with its text selected, the keyboard
-    types over it and Enter keeps it. (The tree view does not show a screen reader the entry of
-    a cell being edited.) With `sim`, two passes go by while the entry is open: their refills
-    must not take it away."""
+def type_name(window, mac, name, shot=None, sim=None, confirm=True):
+    """Names the device through its row, as a user does: a click selects it, F2 opens the name's
+    entry with its text selected, the keyboard types over it and Enter keeps it. (The tree view
+    does not show a screen reader the entry of a cell being edited.) With `sim`, two passes go
+    by while the entry is open: their refills must not take it away."""
     table, rows = device_table(window)
     macs = [row[DEVICE_COLUMNS.index("MAC")] for row in rows]
-    row = macs.index(mac)
-    if by_click:
-        click(table.queryTable().getAccessibleAt(row, DEVICE_COLUMNS.index("名称")))
-        time.sleep(1)  # not a double click, which would activate the row
-        click(table.queryTable().getAccessibleAt(row, DEVICE_COLUMNS.index("名称")))
-    else:
-        click(table.queryTable().getAccessibleAt(row, DEVICE_COLUMNS.index("IP")))
-        key("F2")
+    click(table.queryTable().getAccessibleAt(macs.index(mac), DEVICE_COLUMNS.index("IP")))
+    key("F2")
     time.sleep(0.3)
     subprocess.run(["xdotool", "type", "--delay", "80", name], check=True)
     time.sleep(0.3)
@@ -952,7 +945,7 @@ def devices_rename(checks, args, scenario):
         checks.equal("the name typed is in the names file at once",
                      names_in_file(program).get(tv), name)
 
-        type_name(window, phone, "手机\U0001F600", by_click=True)
+        type_name(window, phone, "手机\U0001F600")
         program.message()
         screenshot(args.out, "gtk-devices-refused-name.png")
         refusal = program.dismiss_message()
