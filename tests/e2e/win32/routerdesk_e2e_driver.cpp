@@ -943,8 +943,35 @@ int commandDevicesSort(int column) {
     return clickAt(middle) ? 0 : 1;
 }
 
-// devices-rename ROW TEXT [esc]: F2's edit box on the row's name, the text typed, Enter (or Esc).
-int commandDevicesRename(int row, const wchar_t* text, bool cancel) {
+// devices-click ROW: a click on the row's address, which selects the row and edits nothing.
+int commandDevicesClick(int row) {
+    HWND window = findDeviceWindow();
+    HWND list = deviceList();
+    if (list == nullptr) {
+        return 1;
+    }
+    const RemoteMemory memory(list, sizeof(RECT));
+    RECT cell{};
+    cell.top = 1;  // the address column
+    cell.left = LVIR_BOUNDS;
+    if (!memory.ok() || !memory.write(0, &cell, sizeof(cell)) ||
+        !SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(memory.at(0))) ||
+        !memory.read(0, &cell, sizeof(cell))) {
+        print("error\tno such row");
+        return 1;
+    }
+    SetForegroundWindow(window);
+    Sleep(kPollMs);
+    POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    MapWindowPoints(list, nullptr, &middle, 1);
+    return clickAt(middle) ? 0 : 1;
+}
+
+// devices-rename ROW TEXT [esc|hold]: F2's edit box on the row's name, the text typed, Enter (or
+// Esc). With hold, seven seconds (two refresh ticks) pass before Enter, and what the edit box
+// holds then is printed.
+int commandDevicesRename(int row, const wchar_t* text, std::wstring_view how) {
     HWND window = findDeviceWindow();
     HWND list = deviceList();
     if (list == nullptr) {
@@ -959,7 +986,12 @@ int commandDevicesRename(int row, const wchar_t* text, bool cancel) {
         return 1;
     }
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    const UINT key = cancel ? VK_ESCAPE : VK_RETURN;
+    if (how == L"hold") {
+        Sleep(7000);
+        print(std::string("held\talive=") + (IsWindow(edit) && IsWindowVisible(edit) ? "1" : "0") +
+              "\ttext=" + escaped(wideToUtf8(textOf(edit))));
+    }
+    const UINT key = how == L"esc" ? VK_ESCAPE : VK_RETURN;
     const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
     PostMessageW(edit, WM_KEYDOWN, key, 1 | scan);
     PostMessageW(edit, WM_KEYUP, key, 1 | scan | (3LL << 30));
@@ -1013,7 +1045,8 @@ int usage() {
         "text|click|enter|colours main|login CONTROL | set main|login CONTROL TEXT | "
         "close main|login | message MS | dismiss | accessible main|login | "
         "accessible-message | tray ICON_DIR | tray-click left|right | taskbar-created | "
-        "menu-pick INDEX MS | devices | devices-sort COLUMN | devices-rename ROW TEXT [esc] | "
+        "menu-pick INDEX MS | devices | devices-sort COLUMN | devices-rename ROW TEXT [esc|hold] | "
+        "devices-click ROW | "
         "devices-key esc|f2 | devices-close | system-menu main "
         "(CONTROL: a role, field or layout name, or a layout index)");
     return 2;
@@ -1054,8 +1087,10 @@ int wmain(int argc, wchar_t** argv) {
         return commandDevicesSort(toInt(argv[2]));
     }
     if (command == L"devices-rename" && (argc == 4 || argc == 5)) {
-        return commandDevicesRename(toInt(argv[2]), argv[3],
-                                    argc == 5 && std::wstring_view(argv[4]) == L"esc");
+        return commandDevicesRename(toInt(argv[2]), argv[3], argc == 5 ? argv[4] : L"");
+    }
+    if (command == L"devices-click" && argc == 3) {
+        return commandDevicesClick(toInt(argv[2]));
     }
     if (command == L"devices-key" && argc == 3) {
         return commandDevicesKey(argv[2]);

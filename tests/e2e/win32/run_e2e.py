@@ -1195,6 +1195,9 @@ def devices_window(s, c, run, scenario):
     ok, view = wait_devices(s, lambda v: len(v["rows"]) == 13)
     c.check(ok, "devices: a wired lease added while open shows after the next pass",
             str(view and len(view["rows"])))
+    # A device picked before the sort stays picked wherever the sort and the passes put it.
+    picked = view["rows"][3][MAC] if view else None
+    s.driver("devices-click", "3")
     s.driver("devices-sort", str(IP))
     ok, view = wait_devices(s, lambda v: v["columns"][IP]["sort"] == "up", 5)
     if view:
@@ -1206,6 +1209,9 @@ def devices_window(s, c, run, scenario):
     view = device_view(s)
     if view:
         check_sorted(c, view, IP, False, "after two more passes")
+        c.check(view["selected"] == [picked],
+                "devices: the selection follows its device through the sort and the passes",
+                f"{view['selected']} != [{picked}]")
     s.screenshot("devices-window", view["window"] if view else {})
     s.driver("devices-sort", str(IP))
     ok, view = wait_devices(s, lambda v: v["columns"][IP]["sort"] == "down", 5)
@@ -1331,6 +1337,25 @@ def devices_rename(s, c, run, scenario):
     view = device_view(s)
     c.check(view and shown_name(view) == "客厅电视", "rename: Esc in the edit box keeps the name",
             str(view and shown_name(view)))
+
+    # Passes while the edit box is open leave it alone, even one that brings a device that
+    # sorts first; the name goes to the device edited.
+    driver = subprocess.Popen(["wine", s.args.driver, "devices-rename", str(row_of(view)),
+                               "客厅电视2", "hold"], env=s.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    newcomer = "A4-83-E7-00-00-01"
+    sim_control(s, f"/__sim/station/add?mac={newcomer}&name=0-first")
+    out = driver.communicate(timeout=60)[0].decode("utf-8", "replace").replace("\r", "")
+    held = dict(fields_of(line) for line in out.splitlines()).get("held", {})
+    c.check(held.get("alive") == "1" and held.get("text") == "客厅电视2",
+            "rename: the edit box and its text outlive two passes", out)
+    ok, view = wait_devices(s, lambda v: shown_name(v) == "客厅电视2" and
+                            shown_name(v, newcomer) == "0-first", 5)
+    c.check(ok, "rename: a name typed across passes goes to the device edited",
+            str(view and [r[:3] for r in view["rows"]]))
+    s.driver("devices-rename", str(row_of(view)), "客厅电视")
+    ok, view = wait_devices(s, lambda v: shown_name(v) == "客厅电视", 5)
 
     # Another device named and its name taken away again: the host name comes back.
     other = next(r for r in view["rows"] if r[MAC] != mac and r[NAME])
