@@ -174,6 +174,9 @@ void DeviceWindow::onCreate() {
 }
 
 void DeviceWindow::restyle() {
+    if (list_ == nullptr) {
+        return;
+    }
     font_ = painting_.makeUiFont(dpi_);
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
 }

@@ -34,6 +34,8 @@ class DeviceWindow {
     // when the system would not make it.
     bool open();
     HWND handle() const { return window_; }
+    // The theme's font, after a theme has been applied.
+    void restyle();
 
   private:
     friend LRESULT CALLBACK win32::windowProcedure<DeviceWindow>(HWND, UINT, WPARAM, LPARAM);
@@ -53,7 +55,6 @@ class DeviceWindow {
     static LRESULT CALLBACK editBoxProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                              UINT_PTR id, DWORD_PTR self);
     void afterEditing();
-    void restyle();
 
     HINSTANCE instance_;
     const ThemePainting& painting_;

@@ -119,6 +119,9 @@ bool Win32Host::waitWhileDispatching(Completion& job, std::chrono::milliseconds 
 void Win32Host::applyTheme(const Theme& theme) {
     painting_.apply(theme);
     mainWindow_.restyle();
+    if (deviceWindow_) {
+        deviceWindow_->restyle();
+    }
 }
 
 bool Win32Host::runLoginWindow(LoginWindowUse use) {
