@@ -106,10 +106,19 @@ bool DeviceWindow::create() {
         window_ = nullptr;
         return false;
     }
-    const int width = scaled(kOuterWidth, dpi_);
-    const int height = scaled(kOuterHeight, dpi_);
-    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+    // Centred in the monitor's work area, and never wider than it: at a high DPI the columns'
+    // widths could ask for more than a small screen has, and the scroll bar takes the rest.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        area = monitor.rcWork;
+    }
+    const int width = std::min(scaled(kOuterWidth, dpi_), static_cast<int>(area.right - area.left));
+    const int height =
+        std::min(scaled(kOuterHeight, dpi_), static_cast<int>(area.bottom - area.top));
+    SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
 }
