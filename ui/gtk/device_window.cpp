@@ -260,11 +260,11 @@ void DeviceWindow::editingEnded() {
 void DeviceWindow::finishRename(const std::string& mac, const Glib::ustring& typed) {
     shielded([&] {
         const auto device = shown_.find(mac);
+        const layout::TypedText name =
+            layout::checkTypedName(deviceColumns()[0].title, typed.raw());
         // Given up, or left as it showed: nothing to keep. Unchanged, a host name would
         // otherwise become a name of the user's and stop following the router's.
-        if (device != shown_.end() && typed != toUtf8(device->second.shownName())) {
-            const layout::TypedText name =
-                layout::checkTypedName(deviceColumns()[0].title, typed.raw());
+        if (device != shown_.end() && (!name.gbk || *name.gbk != device->second.shownName())) {
             if (name.gbk) {
                 // Shown as typed either way; a save that failed is said here, where the name
                 // was typed, as the notification of it comes once a run.

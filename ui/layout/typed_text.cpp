@@ -60,6 +60,13 @@ TypedText checkTypedText(const WindowLayout& window, const ControlLayout& contro
 }
 
 TypedText checkTypedName(std::string_view captionGbk, std::string_view utf8) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!utf8.empty() && blank(utf8.front())) {
+        utf8.remove_prefix(1);
+    }
+    while (!utf8.empty() && blank(utf8.back())) {
+        utf8.remove_suffix(1);
+    }
     TypedText result;
     result.gbk = utf8ToGbkExact(utf8);
     if (result.gbk) {

@@ -46,18 +46,6 @@ int columnWidth(DeviceColumn column) {
     return 100;
 }
 
-// Blanks around a typed name are invisible in the list and would only tell two names apart that
-// look the same; a name of blanks alone is no name.
-std::string trimmed(std::string text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.back())) {
-        text.pop_back();
-    }
-    const auto first = std::find_if_not(text.begin(), text.end(), blank);
-    text.erase(text.begin(), first);
-    return text;
-}
-
 }  // namespace
 
 DeviceWindow::DeviceWindow(HINSTANCE instance, const ThemePainting& painting, DeviceWatch& devices,
@@ -398,14 +386,17 @@ bool DeviceWindow::endEditing(const NMLVDISPINFOW& edit) {
     }
     const Device& device = shown_[row];
     const layout::TypedText typed =
-        layout::checkTypedName(deviceColumns()[0].title, trimmed(wideToUtf8Exact(typedText)));
+        layout::checkTypedName(deviceColumns()[0].title, wideToUtf8Exact(typedText));
     if (!typed.gbk) {
         refusal_ = typed.refusal;
         return false;
     }
     // Enter on the name as it showed changes nothing: a host name is not made the user's own.
-    if (*typed.gbk != device.shownName()) {
-        devices_.rename(device.mac, *typed.gbk);
+    // A save that failed is said here, where the name was typed, as the notification of it
+    // comes once a run.
+    if (*typed.gbk != device.shownName() && !devices_.rename(device.mac, *typed.gbk) &&
+        !devices_.saveProblem().empty()) {
+        refusal_ = std::string(texts::kNamesNotSaved) + "\n" + devices_.saveProblem();
     }
     return false;
 }
