@@ -19,17 +19,12 @@ namespace routerdesk {
 namespace {
 
 using sim::ScriptValue;
+using sim::script_values::n;
+using sim::script_values::q;
+using sim::script_values::Values;
 using std::chrono::seconds;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long v) {
-    return ScriptValue::number(v);
-}
-ScriptValue q(std::string_view t) {
-    return ScriptValue::quote(t);
-}
 
 const SeenAt kStart = std::chrono::system_clock::from_time_t(1'800'000'000);
 const std::string kLivingRoomPc = "\xBF\xCD\xCC\xFC\xB5\xE7\xC4\xD4";  // 客厅电脑
