@@ -70,6 +70,15 @@ bool before(const Key& a, const Key& b, const Device& da, const Device& db) {
     return std::tie(a, da.mac) < std::tie(b, db.mac);
 }
 
+// A device not seen in this run, known from the names file only, is neither: a phone away
+// from home is not wired. A lease, the only other way in, always brings an address.
+std::string_view linkText(const Device& device) {
+    if (device.wireless) {
+        return texts::kWireless;
+    }
+    return device.ip.empty() ? std::string_view() : texts::kWired;
+}
+
 }  // namespace
 
 std::span<const DeviceColumnInfo> deviceColumns() {
@@ -81,7 +90,7 @@ std::vector<std::string> deviceRowTexts(const Device& device) {
             device.ip,
             device.mac,
             device.maker,
-            std::string(device.wireless ? texts::kWireless : texts::kWired),
+            std::string(linkText(device)),
             count(device.packetsReceived),
             count(device.packetsSent),
             localMinute(device.firstSeen),

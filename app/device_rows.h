@@ -23,8 +23,9 @@ struct DeviceColumnInfo {
 std::span<const DeviceColumnInfo> deviceColumns();
 
 // A row's texts (GBK), one for each column in the window's order: the name shown, IP, MAC,
-// maker, 无线/有线, packets received and sent (empty while not on the Wi-Fi), first seen, and
-// 在线 or when last seen. Times are local, "2026-12-12 14:03".
+// maker, 无线/有线 (neither for a device not seen in this run), packets received and sent (empty
+// while not on the Wi-Fi), first seen, and 在线 or when last seen. Times are local,
+// "2026-12-12 14:03".
 std::vector<std::string> deviceRowTexts(const Device& device);
 
 // Whether `a` comes before `b` in ascending order of `column`: addresses and counts by their

@@ -226,7 +226,12 @@ void DeviceWatch::afterPass() {
     }
     std::optional<std::vector<LeaseRow>> leases;
     if (wantsDhcpClients(windowOpen_, list_.hasNeverSeen(stations))) {
-        leases = readDhcpClients(requestRouterPage(context_, kDhcpClientsPage));
+        // A list that did not come says nothing of who left: read as empty, it would show
+        // every wired device gone until the next pass.
+        const RouterReply reply = fetchRouterPage(context_, kDhcpClientsPage);
+        if (reply.outcome.succeeded()) {
+            leases = readDhcpClients(reply.body);
+        }
     }
     const SeenAt now = context_.now();
     for (const DeviceJoin& join : list_.observe(stations, leases ? &*leases : nullptr, now)) {
@@ -253,8 +258,10 @@ void DeviceWatch::save() {
     const DeviceNamesSaved saved = saveDeviceNames(file_, names_, list_.book());
     if (saved.saved) {
         list_.bookSaved();
+        saveProblem_.clear();
         return;
     }
+    saveProblem_ = saved.reason;
     tellNamesProblem(texts::kNamesNotSaved, saved.reason);
 }
 

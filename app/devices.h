@@ -121,6 +121,10 @@ class DeviceWatch {
     std::function<void()> onListRead;
     // Saves at once; false (and a notification) when the file could not be written.
     bool rename(std::string_view mac, std::string name);
+    // Why the last save failed (GBK), for the window the user just typed a name in: the
+    // notification is told once a run, and a later failure would otherwise go unsaid. Empty
+    // after a save that worked.
+    const std::string& saveProblem() const { return saveProblem_; }
     // Writes the names file when it has changed since the last save.
     void save();
     // The last-seen times too, quietly: the program is ending and nothing is left to tell a
@@ -140,6 +144,7 @@ class DeviceWatch {
     bool windowOpen_ = false;
     bool problemTold_ = false;
     std::optional<SeenAt> lastSave_;
+    std::string saveProblem_;
 };
 
 }  // namespace routerdesk

@@ -16,14 +16,9 @@ namespace {
 
 using sim::ArrayLayout;
 using sim::ScriptValue;
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long v) {
-    return ScriptValue::number(v);
-}
-ScriptValue q(std::string_view t) {
-    return ScriptValue::quote(t);
-}
+using sim::script_values::n;
+using sim::script_values::q;
+using sim::script_values::Values;
 
 const std::string kLivingRoomPc = "\xBF\xCD\xCC\xFC\xB5\xE7\xC4\xD4";  // 客厅电脑
 

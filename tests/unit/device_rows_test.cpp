@@ -51,6 +51,13 @@ TEST(DeviceRowsTest, ARowShowsWhatTheUserNeedsInColumnOrder) {
     EXPECT_EQ(gone[6], "");
     EXPECT_NE(gone[8], texts::kOnlineNow);
     EXPECT_EQ(gone[8].size(), std::string("2027-01-15 08:00").size()) << gone[8];
+
+    // Known from the names file only, not seen in this run: a phone away is not wired.
+    Device away = device("A4-83-E7-00-00-02", "", false, kNow - hours(30));
+    away.name = "Tablet";
+    const std::vector<std::string> unseen = deviceRowTexts(away);
+    EXPECT_EQ(unseen[4], "");
+    EXPECT_EQ(unseen[8], gone[8]);
 }
 
 std::vector<std::string> sortedMacs(std::vector<Device> devices, DeviceColumn column) {

@@ -19,17 +19,12 @@ namespace routerdesk {
 namespace {
 
 using sim::ScriptValue;
+using sim::script_values::n;
+using sim::script_values::q;
+using sim::script_values::Values;
 using std::chrono::seconds;
 using testing::RecordingHost;
 using testing::ScriptedTransport;
-using Values = std::vector<ScriptValue>;
-
-ScriptValue n(long long v) {
-    return ScriptValue::number(v);
-}
-ScriptValue q(std::string_view t) {
-    return ScriptValue::quote(t);
-}
 
 const SeenAt kStart = std::chrono::system_clock::from_time_t(1'800'000'000);
 const std::string kLivingRoomPc = "\xBF\xCD\xCC\xFC\xB5\xE7\xC4\xD4";  // 客厅电脑
@@ -261,6 +256,31 @@ TEST_F(DeviceWatchTest, DhcpOnlyForANewStationOrAnOpenWindowAndLaterPagesOnlyWhe
     EXPECT_EQ(host.notices.size(), 8u);
 }
 
+TEST_F(DeviceWatchTest, ADhcpListThatDidNotComeLeavesTheWiredDevicesAsTheyWere) {
+    watch->setWindowOpen(true);
+    pass(stationPage(1, 1, macs(1)));
+    const auto wired = [this] {
+        const std::vector<Device> devices = watch->list().devices();
+        const auto at = std::ranges::find(devices, std::string("A4-83-E7-00-00-0A"), &Device::mac);
+        return at == devices.end() ? std::optional<Device>{} : *at;
+    };
+    ASSERT_TRUE(wired() && wired()->online);
+
+    for (const bool refused : {false, true}) {
+        if (refused) {
+            transport->answer(std::string(kDhcpClientsPage), "", 500);
+        } else {
+            transport->fail(std::string(kDhcpClientsPage), TransportFailure::timedOut);
+        }
+        pass(stationPage(1, 1, macs(1)));
+        EXPECT_EQ(passTargets(), std::vector<std::string>{std::string(kDhcpClientsPage)});
+        ASSERT_TRUE(wired());
+        EXPECT_TRUE(wired()->online) << (refused ? "HTTP 500" : "timed out");
+        EXPECT_EQ(wired()->ip, "192.168.1.110");
+        EXPECT_EQ(wired()->lastSeen, kStart + seconds(3));
+    }
+}
+
 TEST_F(DeviceWatchTest, AHiddenWindowsPassAsksNothingAndItsJoinsAreToldOnceShown) {
     pass(stationPage(1, 1, macs(1)));
     context.mainWindowHidden = true;
@@ -310,6 +330,31 @@ TEST_F(DeviceWatchTest, ADamagedNamesFileIsToldOnceAndItsDevicesAreNoNews) {
     EXPECT_EQ(host.notices[0].title, texts::kNamesDamaged);
     EXPECT_FALSE(watch->namesFile().keptAside.empty());
     EXPECT_EQ(testing::readBytes(watch->namesFile().keptAside), "A4-83-E7-00-00-00,broken");
+}
+
+TEST_F(DeviceWatchTest, ANameThatCouldNotBeSavedIsReportedEveryTime) {
+    // A folder where the file should be: it can be neither read nor replaced.
+    watch.reset();
+    const std::filesystem::path file = folder.path() / "routerdesk-devices.csv";
+    std::filesystem::create_directory(file);
+    watch = std::make_unique<DeviceWatch>(context);
+    pass(stationPage(1, 1, macs(1)));
+    ASSERT_EQ(host.notices.size(), 1u);  // unreadable, told at the first pass
+
+    for (const std::string& name : {kLivingRoomPc, std::string("TV")}) {
+        EXPECT_FALSE(watch->rename("A4-83-E7-00-00-00", name));
+        EXPECT_FALSE(watch->saveProblem().empty());
+    }
+    EXPECT_EQ(host.notices.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+
+    // Once the file can be written again, the problem is gone with the next save.
+    std::filesystem::remove(file);
+    watch.reset();
+    watch = std::make_unique<DeviceWatch>(context);
+    pass(stationPage(1, 1, macs(1)));
+    EXPECT_TRUE(watch->rename("A4-83-E7-00-00-00", "TV"));
+    EXPECT_TRUE(watch->saveProblem().empty());
 }
 
 }  // namespace

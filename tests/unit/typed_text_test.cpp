@@ -52,6 +52,8 @@ TEST(TypedTextTest, LoginBoxesAreNamedByTheirOwnRow) {
 TEST(TypedTextTest, DeviceNameIsRefusedNamingItsColumnNotTheRouter) {
     const std::string caption = "\xC3\xFB\xB3\xC6";  // 名称
     EXPECT_EQ(checkTypedName(caption, "客厅电视").gbk, utf8ToGbkExact("客厅电视"));
+    EXPECT_EQ(checkTypedName(caption, " \t客厅 电视  ").gbk, utf8ToGbkExact("客厅 电视"));
+    EXPECT_EQ(checkTypedName(caption, "   ").gbk, std::string());
     const TypedText typed = checkTypedName(caption, "猫😺");
     EXPECT_FALSE(typed.gbk);
     EXPECT_EQ(gbkToUtf8(typed.refusal), "“名称”里的“U+1F63A”无法用 GBK 表示。请改掉后再试。");

@@ -1,10 +1,14 @@
-// The device window on GTK: who is on the network, in a sortable list refilled after each pass.
+// The device window on GTK: who is on the network, in a sortable list refilled after each pass,
+// whose name column takes the names the user gives the devices.
 #pragma once
 
 #include <gtkmm.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
+#include "app/device_rows.h"
 #include "app/devices.h"
 
 namespace routerdesk::gtk {
@@ -14,6 +18,7 @@ class DeviceWindow : public Gtk::Window {
     // The window lives with the host, which outlives `devices` in main: it leaves the watch
     // alone when it goes.
     explicit DeviceWindow(DeviceWatch& devices);
+    ~DeviceWindow() override;
     DeviceWindow(const DeviceWindow&) = delete;
     DeviceWindow& operator=(const DeviceWindow&) = delete;
 
@@ -22,8 +27,17 @@ class DeviceWindow : public Gtk::Window {
 
   private:
     bool on_delete_event(GdkEventAny* event) override;
-    void close();
+    bool on_key_press_event(GdkEventKey* event) override;
+    void hideList();
     void refill();
+    void fillRow(const Gtk::TreeModel::Row& row, const Device& device);
+    int compareRows(const Gtk::TreeModel::iterator& a, const Gtk::TreeModel::iterator& b,
+                    DeviceColumn column) const;
+
+    bool startRenameOfSelected();
+    void editingStarted(Gtk::CellEditable* editable, const Glib::ustring& path);
+    void editingEnded();
+    void finishRename(const std::string& mac, const Glib::ustring& typed);
 
     DeviceWatch& devices_;
     Gtk::HeaderBar titleBar_;
@@ -31,11 +45,23 @@ class DeviceWindow : public Gtk::Window {
     Gtk::TreeView view_;
     Gtk::TreeModelColumnRecord record_;
     std::vector<Gtk::TreeModelColumn<Glib::ustring>> texts_;  // one for each column shown
-    Gtk::TreeModelColumn<unsigned> device_;                   // the row's place in shown_
+    Gtk::TreeModelColumn<std::string> mac_;                   // the row's device
     Glib::RefPtr<Gtk::ListStore> store_;
-    // What the rows show; the sort compares these, not the texts, so that counts, addresses
-    // and times sort by their values.
-    std::vector<Device> shown_;
+    Gtk::TreeViewColumn* nameColumn_ = nullptr;
+    Gtk::CellRendererText* nameRenderer_ = nullptr;
+    // What the rows show, by MAC; the sort compares these, not the texts, so that counts,
+    // addresses and times sort by their values.
+    std::map<std::string, Device, std::less<>> shown_;
+    // Each device's place in the list's own order, for a list no column sorts yet.
+    std::map<std::string, std::size_t, std::less<>> listOrder_;
+
+    // A name being typed: the row under the entry must stay where it is until the entry goes,
+    // so a pass's refill waits for it.
+    Gtk::CellEditable* editable_ = nullptr;
+    std::string editedMac_;
+    bool refillWaiting_ = false;
+    // The tree view ends an edit as it is destroyed, after the members its handlers use.
+    std::vector<sigc::connection> editSignals_;
 };
 
 }  // namespace routerdesk::gtk

@@ -35,46 +35,51 @@ std::string culpritOf(std::string_view utf8) {
     return name;
 }
 
+// The text in GBK, or refused with `where` (GBK, after an opening “) naming its place, then the
+// culprit in quotes and `why` (GBK, after the closing ”).
+TypedText gbkOrRefused(std::string_view utf8, std::string_view where, std::string_view why) {
+    TypedText result;
+    result.gbk = utf8ToGbkExact(utf8);
+    if (!result.gbk) {
+        result.refusal
+            .append("\xA1\xB0")  // “
+            .append(where)
+            .append("\xC0\xEF\xB5\xC4\xA1\xB0")  // 里的“
+            .append(culpritOf(utf8))
+            .append("\xA1\xB1\xCE\xDE\xB7\xA8\xD3\xC3 GBK \xB1\xED\xCA\xBE")  // ”无法用 GBK 表示
+            .append(why);
+    }
+    return result;
+}
+
+// 请改掉后再试。
+constexpr std::string_view kTryAgain = "\xC7\xEB\xB8\xC4\xB5\xF4\xBA\xF3\xD4\xD9\xCA\xD4\xA1\xA3";
+
 }  // namespace
 
 TypedText checkTypedText(const WindowLayout& window, const ControlLayout& control,
                          std::string_view utf8) {
-    TypedText result;
-    result.gbk = utf8ToGbkExact(utf8);
-    if (result.gbk) {
-        return result;
-    }
-    result.refusal
-        .append("\xA1\xB0")  // “
-        .append(rowCaptionOf(window, control))
-        .append("\xA1\xB1\xD2\xBB\xC0\xB8\xA3\xA8")  // ”一栏（
-        .append(control.name)
-        .append("\xA3\xA9\xC0\xEF\xB5\xC4\xA1\xB0")  // ）里的“
-        .append(culpritOf(utf8))
-        // ”无法用 GBK 表示，路由器收不到。请改掉后再试。
-        .append(
-            "\xA1\xB1\xCE\xDE\xB7\xA8\xD3\xC3 GBK \xB1\xED\xCA\xBE\xA3\xAC\xC2\xB7\xD3\xC9"
-            "\xC6\xF7\xCA\xD5\xB2\xBB\xB5\xBD\xA1\xA3\xC7\xEB\xB8\xC4\xB5\xF4\xBA\xF3\xD4\xD9"
-            "\xCA\xD4\xA1\xA3");
-    return result;
+    const std::string where = std::string(rowCaptionOf(window, control))
+                                  .append("\xA1\xB1\xD2\xBB\xC0\xB8\xA3\xA8")  // ”一栏（
+                                  .append(control.name)
+                                  .append("\xA3\xA9");  // ）
+    // ，路由器收不到。
+    const std::string why =
+        std::string("\xA3\xAC\xC2\xB7\xD3\xC9\xC6\xF7\xCA\xD5\xB2\xBB\xB5\xBD\xA1\xA3")
+            .append(kTryAgain);
+    return gbkOrRefused(utf8, where, why);
 }
 
 TypedText checkTypedName(std::string_view captionGbk, std::string_view utf8) {
-    TypedText result;
-    result.gbk = utf8ToGbkExact(utf8);
-    if (result.gbk) {
-        return result;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!utf8.empty() && blank(utf8.front())) {
+        utf8.remove_prefix(1);
     }
-    result.refusal
-        .append("\xA1\xB0")  // “
-        .append(captionGbk)
-        .append("\xA1\xB1\xC0\xEF\xB5\xC4\xA1\xB0")  // ”里的“
-        .append(culpritOf(utf8))
-        // ”无法用 GBK 表示。请改掉后再试。
-        .append(
-            "\xA1\xB1\xCE\xDE\xB7\xA8\xD3\xC3 GBK \xB1\xED\xCA\xBE\xA1\xA3\xC7\xEB\xB8\xC4"
-            "\xB5\xF4\xBA\xF3\xD4\xD9\xCA\xD4\xA1\xA3");
-    return result;
+    while (!utf8.empty() && blank(utf8.back())) {
+        utf8.remove_suffix(1);
+    }
+    const std::string where = std::string(captionGbk).append("\xA1\xB1");         // ”
+    return gbkOrRefused(utf8, where, std::string("\xA1\xA3").append(kTryAgain));  // 。
 }
 
 const ControlLayout* controlOfField(const WindowLayout& window, Field field) {

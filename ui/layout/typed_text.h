@@ -22,7 +22,9 @@ TypedText checkTypedText(const WindowLayout& window, const ControlLayout& contro
                          std::string_view utf8);
 
 // A name kept by the program itself (a device's, in the device window), not sent to the router:
-// the same refusal, naming the column `captionGbk` instead of a box of a window.
+// the same refusal, naming the column `captionGbk` instead of a box of a window. Blanks around it
+// are dropped: invisible in a list, they would only tell apart two names that look the same, and
+// a name of blanks alone is no name.
 TypedText checkTypedName(std::string_view captionGbk, std::string_view utf8);
 
 // The layout control behind a display field or a role; null when the window has none.

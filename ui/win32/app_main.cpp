@@ -18,7 +18,7 @@ constexpr int kExitNoWindow = -1;
 
 int runProgram(HINSTANCE instance) {
     using namespace routerdesk;
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
 
     // The context and the host refer to each other; the host, made first, only keeps the

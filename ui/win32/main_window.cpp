@@ -4,6 +4,7 @@
 
 #include "app/life_cycle.h"
 #include "app/main_window_buttons.h"
+#include "app/watchdog_texts.h"
 #include "platform/win32/wide_text.h"
 #include "status/refresh.h"
 #include "ui/layout/window_layout.h"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"RouterDeskMainWindow";
 constexpr UINT_PTR kRefreshTimerId = 1;
+// The system keeps the low four bits of a system command for itself, and its own commands start
+// at 0xF000.
+constexpr UINT kDeviceCommandId = 0x0110;
 // A fixed frame: no sizing border, no minimise or maximise button.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
 
@@ -103,6 +107,24 @@ void MainWindow::onTimer(UINT_PTR id) {
     call();
 }
 
+void MainWindow::addDeviceCommand(std::function<void()> run) {
+    HMENU menu = GetSystemMenu(window_, FALSE);
+    if (menu == nullptr || deviceCommand_) {
+        return;
+    }
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kDeviceCommandId, gbkToWide(texts::kMenuDevices).c_str());
+    deviceCommand_ = std::move(run);
+}
+
+bool MainWindow::onSystemCommand(WPARAM wParam) {
+    if ((wParam & 0xFFF0) != kDeviceCommandId || !deviceCommand_) {
+        return false;
+    }
+    deviceCommand_();
+    return true;
+}
+
 void MainWindow::restyle() {
     uiFont_ = painting_.makeUiFont(dpi_);
     setControlsFont(controls_, uiFont_.get());
@@ -130,6 +152,11 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             onTimer(wParam);
             return 0;
+        case WM_SYSCOMMAND:
+            if (onSystemCommand(wParam)) {
+                return 0;
+            }
+            return DefWindowProcW(window_, message, wParam, lParam);
         case WM_CLOSE:
             onClose();
             return 0;

@@ -35,6 +35,10 @@ class MainWindow final : public ThemedWindow {
     // A one-shot timer of the window; dropped with the window.
     void runAfter(unsigned milliseconds, std::function<void()> call);
 
+    // 连接设备... in the window's system menu, below a separator: the window's own face stays as
+    // it is. `run` is called when it is chosen.
+    void addDeviceCommand(std::function<void()> run);
+
     // The theme's fonts and colours, after a theme has been applied.
     void restyle();
 
@@ -48,6 +52,7 @@ class MainWindow final : public ThemedWindow {
 
     void onCreate() override;
     void onCommand(WPARAM wParam);
+    bool onSystemCommand(WPARAM wParam);
     void onTimer(UINT_PTR id);
     void onClose();
     void onDestroy();
@@ -60,6 +65,7 @@ class MainWindow final : public ThemedWindow {
     FontHandle uiFont_;
     FontHandle statusFont_;
     unsigned refreshPeriod_ = 0;
+    std::function<void()> deviceCommand_;
     std::map<UINT_PTR, std::function<void()>> delayedCalls_;  // by timer id
     UINT_PTR nextDelayedCallId_ = 2;                          // 1 is the refresh timer
     bool ending_ = false;

@@ -16,6 +16,12 @@ bool Win32Host::createMainWindow() {
         return false;
     }
     trayIcon_.create({[this] { onTrayClick(); }, [this](POINT at) { showTrayMenu(at); }});
+    // The same way in as the tray menu's, and closed to input at the same times.
+    mainWindow_.addDeviceCommand([this] {
+        if (trayTakesInput()) {
+            tray_->run(TrayCommand::showDevices);
+        }
+    });
     return true;
 }
 
@@ -35,9 +41,6 @@ void Win32Host::showTrayMenu(POINT at) {
     }
     const auto items = trayMenu();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].command == TrayCommand::showDevices) {
-            continue;  // this face has no device window yet
-        }
         if (items[i].command == TrayCommand::quit) {
             AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
         }
@@ -116,6 +119,9 @@ bool Win32Host::waitWhileDispatching(Completion& job, std::chrono::milliseconds 
 void Win32Host::applyTheme(const Theme& theme) {
     painting_.apply(theme);
     mainWindow_.restyle();
+    if (deviceWindow_) {
+        deviceWindow_->restyle();
+    }
 }
 
 bool Win32Host::runLoginWindow(LoginWindowUse use) {
@@ -146,7 +152,15 @@ void Win32Host::notify(const TrayNotice& notice) {
 }
 
 void Win32Host::showDeviceWindow() {
-    // No device window on this face yet: its menu leaves the command out.
+    if (tray_ == nullptr || tray_->devices() == nullptr) {
+        return;
+    }
+    if (!deviceWindow_) {
+        deviceWindow_ =
+            std::make_unique<DeviceWindow>(instance_, painting_, *tray_->devices(),
+                                           [this](const std::string& text) { showMessage(text); });
+    }
+    deviceWindow_->open();
 }
 
 bool Win32Host::askYesNo(const std::string& text) {
@@ -161,6 +175,7 @@ void Win32Host::runAfter(std::chrono::milliseconds delay, std::function<void()> 
 void Win32Host::endProcess(int exitCode) {
     // ExitProcess runs no destructor: the icon would stay in the tray until a mouse passed it.
     trayIcon_.remove();
+    deviceWindow_.reset();
     mainWindow_.destroyForExit();
     ExitProcess(static_cast<UINT>(exitCode));
 }

@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "core/host.h"
 #include "core/program_context.h"
+#include "ui/win32/device_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/theme_painting.h"
 #include "ui/win32/tray_icon.h"
@@ -78,6 +81,7 @@ class Win32Host final : public Host {
     ThemePainting painting_;
     MainWindow mainWindow_;
     TrayIcon trayIcon_;
+    std::unique_ptr<DeviceWindow> deviceWindow_;  // made when first opened
     Tray* tray_ = nullptr;
     int modalDepth_ = 0;
 };

@@ -692,14 +692,64 @@ def tray_reboot(checks, args, scenario):
 
 DHCP_PAGE = "/userRpm/AssignedIpAddrListRpm.htm"
 DEVICE_WINDOW_CAPTION = "连接设备"
+DEVICE_COLUMNS = ("名称", "IP", "MAC", "厂商", "连接方式", "收包", "发包", "首次发现", "最后发现")
+DEVICE_JOINED = "新设备连接"
+NAMES_FILE = "routerdesk-devices.csv"
+
+# The clients the simulator makes up (tools/router-sim/router_pages.cpp): a maker's block and the
+# host name its system sends, one after the other as their count grows.
+SIM_STATIONS = (("A4-83-E7", "iPhone"), ("64-09-80", "MI9-xiaomi"), ("00-E0-FC", "HUAWEI_P30"),
+                ("5C-0A-5B", "Galaxy-S10"), ("3C-97-0E", "DESKTOP-7Q2K1M"),
+                ("A8-E3-EE", "PS4-5D21"), ("D8-BB-2C", ""), ("8C-16-45", "客厅电脑"))
+SIM_WIRED = (("00-11-32", "DiskStation"), ("10-BF-48", "书房台式机"),
+             ("B8-27-EB", "raspberrypi"), ("00-15-5D", "HYPER-V-VM"))
+
+
+def sim_devices(stations, wired):
+    """What the device window must show for the simulator's first `stations` and `wired`
+    clients, by MAC: name, IP, maker and link."""
+    def made_up(table, index, middle, first_address, link):
+        block, host = table[index % len(table)]
+        mac = f"{block}-{middle}-{index >> 8 & 0xFF:02X}-{index & 0xFF:02X}"
+        return mac, (host, f"192.168.1.{first_address + index}", maker_of(mac), link)
+    rows = dict(made_up(SIM_STATIONS, i, "3C", 100, "无线") for i in range(stations))
+    rows.update(made_up(SIM_WIRED, i, "7A", 60, "有线") for i in range(wired))
+    return rows
+
+
+_makers = {}
+
+
+def maker_of(mac):
+    """The maker as the IEEE registry that the build compiles in names it, read here from
+    Debian's own copy."""
+    if not _makers:
+        import csv
+        with open("/usr/share/ieee-data/oui.csv", encoding="utf-8", errors="replace") as table:
+            for row in csv.reader(table):
+                if len(row) >= 3:
+                    _makers[row[1].upper()] = row[2].strip()
+    return _makers.get(mac.replace("-", "")[:6].upper(), "")
+
+
+def device_table(window):
+    """The device list as a screen reader meets it: its accessible, and its rows as lists of
+    the cells' texts."""
+    for accessible in descendants(window):
+        if accessible.getRole() in (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE):
+            table = accessible.queryTable()
+            return accessible, [[table.getAccessibleAt(r, c).name
+                                 for c in range(table.nColumns)] for r in range(table.nRows)]
+    raise AssertionError(f"{window.name!r} has no table")
 
 
 def device_rows(window):
-    """The device list's rows, as the table a screen reader meets."""
-    for accessible in descendants(window):
-        if accessible.getRole() in (pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE):
-            return accessible.queryTable().nRows
-    return None
+    return device_table(window)[1]
+
+
+def rows_by_mac(window):
+    mac = DEVICE_COLUMNS.index("MAC")
+    return {row[mac]: row for row in device_rows(window)}
 
 
 def dhcp_in_passes(sim, what):
@@ -708,6 +758,19 @@ def dhcp_in_passes(sim, what):
                        lambda: len(passes_since(sim, start)) >= 2 and passes_since(sim, start),
                        timeout=25)
     return [DHCP_PAGE in p for p in found]
+
+
+def open_device_window(args, program):
+    tray_item(args, program).click(sc.TRAY_MENU[1])
+    return program.window(DEVICE_WINDOW_CAPTION)
+
+
+def sim_control(sim, action, **query):
+    """One of the simulator's control requests (no login), e.g. station/add."""
+    from urllib.parse import urlencode
+    from urllib.request import urlopen
+    with urlopen(f"{sim.url}/__sim/{action}?{urlencode(query)}", timeout=5) as answer:
+        answer.read()
 
 
 def devices_window(checks, args, scenario):
@@ -723,13 +786,53 @@ def devices_window(checks, args, scenario):
         checks.equal("no DHCP request while the window is closed and nobody new comes",
                      dhcp_in_passes(sim, "before the device window opens"), [False, False])
 
-        item.click(sc.TRAY_MENU[1])
-        window = program.window(DEVICE_WINDOW_CAPTION)
-        checks.equal("ten stations and two wired leases, one row each",
-                     wait_until("the device rows", lambda: device_rows(window) == 12 and 12,
-                                timeout=10), 12)
+        window = open_device_window(args, program)
+        table, _ = device_table(window)
+        checks.equal("device window: the list is named as the window for a screen reader",
+                     (table.name, [table.queryTable().getColumnHeader(c).name
+                                   for c in range(table.queryTable().nColumns)]),
+                     (DEVICE_WINDOW_CAPTION, list(DEVICE_COLUMNS)))
+        expected = sim_devices(10, 2)
+        try:
+            wait_until("the device rows", lambda: len(device_rows(window)) == 12, timeout=10)
+        except Timeout:
+            pass
+        shown = rows_by_mac(window)
+        checks.equal("ten stations and two wired leases, one row each", sorted(shown),
+                     sorted(expected))
+        columns = [DEVICE_COLUMNS.index(c) for c in ("名称", "IP", "厂商", "连接方式")]
+        checks.equal("each device's name, address, maker and link",
+                     {mac: tuple(row[c] for c in columns) for mac, row in shown.items()},
+                     expected)
+        checks.true("the stations' packet counts shown, the wired devices' left empty",
+                    all((row[5].isdigit() and row[6].isdigit()) == (expected[mac][3] == "无线")
+                        for mac, row in shown.items() if mac in expected))
         checks.equal("the DHCP list asked for on every pass while the window is open",
                      dhcp_in_passes(sim, "with the device window open"), [True, True])
+
+        # Sorted by address, by the numbers: .60 and .61 before .100.
+        click(table.queryTable().getColumnHeader(DEVICE_COLUMNS.index("IP")))
+        ip = DEVICE_COLUMNS.index("IP")
+        by_number = sorted((row[ip] for row in expected.values()),
+                           key=lambda a: tuple(int(p) for p in a.split(".")))
+        try:
+            wait_until("the rows sorted by IP",
+                       lambda: [row[ip] for row in device_rows(window)] == by_number, timeout=5)
+        except Timeout:
+            pass
+        checks.equal("sorted by IP, by the addresses' numbers",
+                     [row[ip] for row in device_rows(window)], by_number)
+        mac = DEVICE_COLUMNS.index("MAC")
+        chosen = device_rows(window)[3][mac]
+        click(table.queryTable().getAccessibleAt(3, mac))
+        passes = len(sim.targets_containing(DHCP_PAGE))
+        wait_until("a refill", lambda: len(sim.targets_containing(DHCP_PAGE)) >= passes + 1)
+        time.sleep(0.5)
+        rows = device_rows(window)
+        checks.equal("a refill keeps the sort and the selected device",
+                     ([row[ip] for row in rows],
+                      [rows[r][mac] for r in table.queryTable().getSelectedRows()]),
+                     (by_number, [chosen]))
         screenshot(args.out, "gtk-devices.png")
 
         program.close(window)
@@ -739,6 +842,176 @@ def devices_window(checks, args, scenario):
         program.close(main)
         checks.equal("devices-window: exit code", program.wait_exit(), 0)
         check_no_criticals(checks, program, "devices-window")
+    finally:
+        program.kill()
+        sim.stop()
+
+
+def devices_join(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    program = RunningProgram(args.program, os.path.join(args.work, scenario.key))
+    try:
+        checks.true("first run: no names file",
+                    not os.path.exists(os.path.join(program.folder, NAMES_FILE)))
+        log_in(program, sim)
+        program.dismiss_message()
+        program.main_window(timeout=20)
+        checks.equal("no DHCP request while the window is closed and nobody new comes",
+                     dhcp_in_passes(sim, "after the first"), [False, False])
+        checks.equal("the devices of the first run are the baseline: no notification",
+                     notices(args, program), [])
+        checks.equal("the first pass asked for the DHCP list once, for the baseline's names",
+                     len(sim.targets_containing(DHCP_PAGE)), 1)
+
+        mac, host = "64-09-80-12-34-56", "小明的手机"
+        before = len(sim.requests())
+        sim_control(sim, "station/add", mac=mac, name=host)
+        told = wait_until("the join notification", lambda: notices(args, program), timeout=10)
+        found = dhcp_in_passes(sim, "after the join")
+        checks.equal("one notification for the device that joined",
+                     [(n["summary"], n["body"]) for n in notices(args, program)],
+                     [(DEVICE_JOINED, f"{maker_of(mac)} {host}（{mac}）")])
+        checks.equal("one DHCP request, on the pass that found the new MAC",
+                     [target for target, _ in sim.requests()[before:] if target == DHCP_PAGE],
+                     [DHCP_PAGE])
+        checks.equal("no DHCP request on the passes after it", found, [False, False])
+        print(f"  join notification: {told[0]['body']}", flush=True)
+        program.close(program.main_window())
+        checks.equal("devices-join: exit code", program.wait_exit(), 0)
+        checks.true("the names file knows the device that joined", mac in names_in_file(program))
+        check_no_criticals(checks, program, "devices-join")
+    finally:
+        program.kill()
+        sim.stop()
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--delay", "50", *keys], check=True)
+
+
+def type_name(window, mac, name, shot=None, sim=None, confirm=True):
+    """Names the device through its row, as a user does: a click selects it, F2 opens the name's
+    entry with its text selected, the keyboard types over it and Enter keeps it. (The tree view
+    does not show a screen reader the entry of a cell being edited.) With `sim`, two passes go
+    by while the entry is open: their refills must not take it away."""
+    table, rows = device_table(window)
+    macs = [row[DEVICE_COLUMNS.index("MAC")] for row in rows]
+    click(table.queryTable().getAccessibleAt(macs.index(mac), DEVICE_COLUMNS.index("IP")))
+    key("F2")
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "type", "--delay", "80", name], check=True)
+    time.sleep(0.3)
+    if sim:
+        asked = len(sim.targets_containing(DHCP_PAGE))
+        wait_until("two passes while the name is typed",
+                   lambda: len(sim.targets_containing(DHCP_PAGE)) >= asked + 2, timeout=15)
+        time.sleep(0.5)
+    if shot:
+        screenshot(*shot)
+    if confirm:
+        key("Return")
+
+
+def names_in_file(program):
+    """The names file's rows: MAC -> name."""
+    import csv
+    path = os.path.join(program.folder, NAMES_FILE)
+    with open(path, encoding="utf-8-sig", newline="") as lines:
+        return {row[0]: row[1] for row in list(csv.reader(lines))[1:] if row}
+
+
+def devices_rename(checks, args, scenario):
+    sim = start_sim(args, scenario)
+    folder = os.path.join(args.work, scenario.key)
+    program = RunningProgram(args.program, folder)
+    name = "客厅电视"
+    tv, phone = "00-E0-FC-3C-00-02", "A4-83-E7-3C-00-00"
+    name_column = DEVICE_COLUMNS.index("名称")
+    try:
+        log_in(program, sim)
+        program.dismiss_message()
+        main = program.main_window(timeout=20)
+        window = open_device_window(args, program)
+        wait_until("the device rows", lambda: len(device_rows(window)) == 5, timeout=10)
+
+        type_name(window, tv, name, (args.out, "gtk-devices-renaming.png"), sim)
+        try:
+            wait_until("the new name in the list",
+                       lambda: rows_by_mac(window)[tv][name_column] == name, timeout=5)
+        except Timeout:
+            pass
+        checks.equal("the name typed, with two passes while the entry was open, shows in the list",
+                     rows_by_mac(window)[tv][name_column], name)
+        checks.equal("the name typed is in the names file at once",
+                     names_in_file(program).get(tv), name)
+
+        type_name(window, phone, "手机\U0001F600")
+        program.message()
+        screenshot(args.out, "gtk-devices-refused-name.png")
+        refusal = program.dismiss_message()
+        checks.true(f"a name GBK cannot hold is refused, naming the column and the character: "
+                    f"{refusal!r}", "名称" in refusal and "U+1F600" in refusal)
+        checks.equal("the refused name leaves the old one, in the list and in the file",
+                     (rows_by_mac(window)[phone][name_column], names_in_file(program).get(phone)),
+                     ("iPhone", ""))
+
+        # Esc closes the window, as it does a dialog.
+        click(device_table(window)[0].queryTable().getAccessibleAt(0, DEVICE_COLUMNS.index("MAC")))
+        key("Escape")
+        checks.true("Esc closes the device window",
+                    wait_until("the device window to close", lambda: gone(window), timeout=5))
+        tray_item(args, program).click(sc.TRAY_MENU[4])
+        checks.equal("devices-rename: exit code after the tray menu's 退出", program.wait_exit(),
+                     0)
+        check_no_criticals(checks, program, "devices-rename")
+
+        program = RunningProgram(args.program, folder)
+        main = program.main_window(timeout=20)
+        window = open_device_window(args, program)
+        try:
+            wait_until("the name after the restart",
+                       lambda: rows_by_mac(window)[tv][name_column] == name, timeout=10)
+        except (Timeout, KeyError):
+            pass
+        checks.equal("after a restart the list shows the name typed",
+                     rows_by_mac(window).get(tv, [None])[name_column], name)
+        # The DHCP list, read while the window is open, brings the host names and addresses:
+        # the name typed stays before the host name.
+        ip = DEVICE_COLUMNS.index("IP")
+        try:
+            wait_until("the addresses from the DHCP list",
+                       lambda: all(row[ip] for row in device_rows(window)), timeout=10)
+        except Timeout:
+            pass
+        checks.equal("after the DHCP list is read: the name typed, then the host names",
+                     {mac: row[name_column] for mac, row in rows_by_mac(window).items()},
+                     {**{mac: row[0] for mac, row in sim_devices(5, 0).items()}, tv: name})
+        screenshot(args.out, "gtk-devices-named.png")
+        checks.equal("after a restart the names file still holds it",
+                     names_in_file(program).get(tv), name)
+        program.close(main)
+        checks.equal("devices-rename: exit code after the restart", program.wait_exit(), 0)
+
+        # A names file that cannot be written: the name typed is not kept, and the window says
+        # so each time, not only in the run's one notification.
+        names_path = os.path.join(folder, NAMES_FILE)
+        os.replace(names_path, names_path + ".kept")
+        os.mkdir(names_path)
+        program = RunningProgram(args.program, folder)
+        main = program.main_window(timeout=20)
+        window = open_device_window(args, program)
+        wait_until("the device rows", lambda: len(device_rows(window)) == 5, timeout=10)
+        for attempt, typed in enumerate(("书房电视", "卧室电视")):
+            type_name(window, phone, typed)
+            checks.true(f"a name that could not be saved is told ({attempt + 1})",
+                        program.dismiss_message().startswith("无法保存设备名称\n"))
+        checks.true("the names file's place left as it was", os.path.isdir(names_path))
+        # The program ends while a name is being typed.
+        type_name(window, tv, "走廊", confirm=False)
+        tray_item(args, program).click(sc.TRAY_MENU[4])
+        checks.equal("devices-rename: exit code when ended with a name being typed",
+                     program.wait_exit(), 0)
+        check_no_criticals(checks, program, "ended with a name being typed")
     finally:
         program.kill()
         sim.stop()
@@ -758,6 +1031,8 @@ RUNNERS = {
     "tray-relogin": tray_relogin,
     "tray-reboot": tray_reboot,
     "devices-window": devices_window,
+    "devices-join": devices_join,
+    "devices-rename": devices_rename,
 }
 
 

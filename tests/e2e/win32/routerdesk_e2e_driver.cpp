@@ -2,8 +2,9 @@
 // controls by their place in the layout, reads texts with WM_GETTEXT, types with WM_SETTEXT,
 // clicks with BM_CLICK, reads colours off the screen and asks Active Accessibility what a screen
 // reader would say; finds the program's icon in the shell's notification area and reads back its
-// picture, tooltip and balloon. One command per run; the test script strings them together.
-// Output is UTF-8, one record per line, fields separated by tabs.
+// picture, tooltip and balloon; reads, sorts and edits the device window's list through the
+// messages a user's clicks and keys give it. One command per run; the test script strings them
+// together. Output is UTF-8, one record per line, fields separated by tabs.
 #include <windows.h>
 // After windows.h.
 #include <commctrl.h>
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/device_texts.h"
 #include "platform/win32/wide_text.h"
 #include "ui/layout/window_layout.h"
 
@@ -84,6 +86,10 @@ const WindowLayout* layoutNamed(std::wstring_view name) {
 
 HWND findTopLevel(const WindowLayout& layout) {
     return FindWindowW(nullptr, gbkToWide(layout.caption).c_str());
+}
+
+HWND findDeviceWindow() {
+    return FindWindowW(nullptr, gbkToWide(routerdesk::texts::kDeviceWindowTitle).c_str());
 }
 
 HWND findMessageBox() {
@@ -194,6 +200,10 @@ int commandState() {
               "\tvisible=" + (window && IsWindowVisible(window) ? "1" : "0") +
               "\tenabled=" + (window && IsWindowEnabled(window) ? "1" : "0"));
     }
+    HWND devices = findDeviceWindow();
+    print(std::string("devices\texists=") + (devices ? "1" : "0") +
+          "\tvisible=" + (devices && IsWindowVisible(devices) ? "1" : "0") +
+          "\tforeground=" + (devices && GetForegroundWindow() == devices ? "1" : "0"));
     HWND box = findMessageBox();
     print(std::string("message\texists=") + (box ? "1" : "0"));
     return 0;
@@ -578,6 +588,9 @@ class RemoteMemory {
     bool write(std::size_t offset, const void* data, std::size_t size) const {
         return WriteProcessMemory(process_, at(offset), data, size, nullptr) != 0;
     }
+    bool read(std::size_t offset, void* data, std::size_t size) const {
+        return ReadProcessMemory(process_, at(offset), data, size, nullptr) != 0;
+    }
     std::wstring readText(std::size_t offset, std::size_t chars) const {
         std::wstring text(chars, L'\0');
         if (!ReadProcessMemory(process_, at(offset), text.data(), chars * sizeof(wchar_t),
@@ -768,7 +781,7 @@ int commandTaskbarCreated() {
 }
 
 // menu-pick INDEX MS: waits for a popup menu and chooses its item INDEX (from 0, separators not
-// counted) with the keyboard, as a user without a mouse would.
+// counted; -1 the last) with the keyboard, as a user without a mouse would.
 int commandMenuPick(int index, int timeoutMs) {
     HWND menu = nullptr;
     if (!waitFor(timeoutMs, [&] {
@@ -783,6 +796,10 @@ int commandMenuPick(int index, int timeoutMs) {
         PostMessageW(menu, WM_KEYDOWN, key, 1);
         PostMessageW(menu, WM_KEYUP, key, 1 | (3LL << 30));
     };
+    // Up from nothing, or from the first item, comes round to the last.
+    if (index < 0) {
+        press(VK_UP);
+    }
     for (int i = 0; i <= index; ++i) {
         press(VK_DOWN);
     }
@@ -796,13 +813,241 @@ int commandMenuPick(int index, int timeoutMs) {
                : 1;
 }
 
+// The device window's list, and a window's frame as the screenshots and checks want it.
+HWND deviceList() {
+    HWND window = findDeviceWindow();
+    return window != nullptr ? FindWindowExW(window, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
+}
+
+std::string frameFields(HWND window) {
+    RECT outer;
+    GetWindowRect(window, &outer);
+    RECT client;
+    GetClientRect(window, &client);
+    return "\touter=" + std::to_string(outer.right - outer.left) + "x" +
+           std::to_string(outer.bottom - outer.top) + "\tat=" + std::to_string(outer.left) + "," +
+           std::to_string(outer.top) + "\tclient=" + std::to_string(client.right) + "x" +
+           std::to_string(client.bottom) + "\tdpi=" + std::to_string(GetDpiForWindow(window));
+}
+
+constexpr std::size_t kRemoteTextOffset = 1024;
+constexpr int kRemoteTextChars = 512;
+
+std::wstring listItemText(const RemoteMemory& memory, HWND list, int row, int column) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.cchTextMax = kRemoteTextChars;
+    item.pszText = reinterpret_cast<wchar_t*>(memory.at(kRemoteTextOffset));
+    const wchar_t nothing = L'\0';
+    if (!memory.write(kRemoteTextOffset, &nothing, sizeof(nothing)) ||
+        !memory.write(0, &item, sizeof(item))) {
+        return {};
+    }
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(memory.at(0)));
+    return memory.readText(kRemoteTextOffset, kRemoteTextChars);
+}
+
+// devices: the device window's frame; each column's title, width, alignment and sort arrow
+// (up, down or none); each row's selection and texts, c0 c1 ... in the columns' order.
+int commandDevices() {
+    HWND window = findDeviceWindow();
+    HWND list = deviceList();
+    if (window == nullptr || list == nullptr) {
+        print("error\tno device window");
+        return 1;
+    }
+    RECT listRect = clientRectOf(list, window);
+    print("window" + frameFields(window) + "\tvisible=" + (IsWindowVisible(window) ? "1" : "0") +
+          "\tlist=" + std::to_string(listRect.right - listRect.left) + "x" +
+          std::to_string(listRect.bottom - listRect.top) +
+          "\tlist_style=" + std::to_string(GetWindowLongW(list, GWL_STYLE)) +
+          "\tlist_ex=" + std::to_string(SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0)));
+    const RemoteMemory memory(list, kRemoteTextOffset + kRemoteTextChars * sizeof(wchar_t));
+    if (!memory.ok()) {
+        print("error\tno memory in the program");
+        return 1;
+    }
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const auto columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < columns; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT | HDI_TEXT | HDI_WIDTH;
+        item.cchTextMax = kRemoteTextChars;
+        item.pszText = reinterpret_cast<wchar_t*>(memory.at(kRemoteTextOffset));
+        memory.write(0, &item, sizeof(item));
+        SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(memory.at(0)));
+        HDITEMW got{};
+        const std::wstring title = memory.readText(kRemoteTextOffset, kRemoteTextChars);
+        memory.read(0, &got, sizeof(got));
+        const char* arrow = (got.fmt & HDF_SORTUP) != 0     ? "up"
+                            : (got.fmt & HDF_SORTDOWN) != 0 ? "down"
+                                                            : "none";
+        print("column\tindex=" + std::to_string(i) + "\ttitle=" + escaped(wideToUtf8(title)) +
+              "\twidth=" + std::to_string(got.cxy) + "\tright=" +
+              ((got.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? "1" : "0") + "\tsort=" + arrow);
+    }
+    const auto rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const auto top = static_cast<int>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    print("rows\tcount=" + std::to_string(rows) + "\ttop=" + std::to_string(top));
+    for (int row = 0; row < rows; ++row) {
+        const auto state = static_cast<UINT>(
+            SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED));
+        std::string line = "row\tindex=" + std::to_string(row) +
+                           "\tselected=" + ((state & LVIS_SELECTED) != 0 ? "1" : "0");
+        for (int column = 0; column < columns; ++column) {
+            line += "\tc" + std::to_string(column) + "=" +
+                    escaped(wideToUtf8(listItemText(memory, list, row, column)));
+        }
+        print(line);
+    }
+    return 0;
+}
+
+// A click of the left mouse button at a point of the screen, as the user's hand gives it.
+bool clickAt(POINT at) {
+    SetCursorPos(at.x, at.y);
+    Sleep(kPollMs);
+    std::array<INPUT, 2> clicks{};
+    for (INPUT& input : clicks) {
+        input.type = INPUT_MOUSE;
+    }
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return SendInput(static_cast<UINT>(clicks.size()), clicks.data(), sizeof(INPUT)) ==
+           clicks.size();
+}
+
+// devices-sort COLUMN: a click on the column's header, in the middle of its item.
+int commandDevicesSort(int column) {
+    HWND window = findDeviceWindow();
+    HWND list = deviceList();
+    if (list == nullptr) {
+        return 1;
+    }
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const RemoteMemory memory(header, sizeof(RECT));
+    RECT item{};
+    if (!memory.ok() ||
+        !SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                      reinterpret_cast<LPARAM>(memory.at(0))) ||
+        !memory.read(0, &item, sizeof(item))) {
+        print("error\tno such column");
+        return 1;
+    }
+    SetForegroundWindow(window);
+    Sleep(kPollMs);
+    POINT middle{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    MapWindowPoints(header, nullptr, &middle, 1);
+    return clickAt(middle) ? 0 : 1;
+}
+
+// devices-click ROW: a click on the row's address, which selects the row and edits nothing.
+int commandDevicesClick(int row) {
+    HWND window = findDeviceWindow();
+    HWND list = deviceList();
+    if (list == nullptr) {
+        return 1;
+    }
+    const RemoteMemory memory(list, sizeof(RECT));
+    RECT cell{};
+    cell.top = 1;  // the address column
+    cell.left = LVIR_BOUNDS;
+    if (!memory.ok() || !memory.write(0, &cell, sizeof(cell)) ||
+        !SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(memory.at(0))) ||
+        !memory.read(0, &cell, sizeof(cell))) {
+        print("error\tno such row");
+        return 1;
+    }
+    SetForegroundWindow(window);
+    Sleep(kPollMs);
+    POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    MapWindowPoints(list, nullptr, &middle, 1);
+    return clickAt(middle) ? 0 : 1;
+}
+
+// devices-rename ROW TEXT [esc|hold]: F2's edit box on the row's name, the text typed, Enter (or
+// Esc). With hold, seven seconds (two refresh ticks) pass before Enter, and what the edit box
+// holds then is printed.
+int commandDevicesRename(int row, const wchar_t* text, std::wstring_view how) {
+    HWND window = findDeviceWindow();
+    HWND list = deviceList();
+    if (list == nullptr) {
+        return 1;
+    }
+    SetForegroundWindow(window);
+    Sleep(kPollMs);
+    auto* edit =
+        reinterpret_cast<HWND>(SendMessageW(list, LVM_EDITLABELW, static_cast<WPARAM>(row), 0));
+    if (edit == nullptr) {
+        print("error\tno edit box");
+        return 1;
+    }
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    if (how == L"hold") {
+        Sleep(7000);
+        print(std::string("held\talive=") + (IsWindow(edit) && IsWindowVisible(edit) ? "1" : "0") +
+              "\ttext=" + escaped(wideToUtf8(textOf(edit))));
+    }
+    const UINT key = how == L"esc" ? VK_ESCAPE : VK_RETURN;
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(edit, WM_KEYDOWN, key, 1 | scan);
+    PostMessageW(edit, WM_KEYUP, key, 1 | scan | (3LL << 30));
+    return waitFor(5000, [edit] { return !IsWindow(edit) || !IsWindowVisible(edit); }) ? 0 : 1;
+}
+
+// devices-key esc|f2: a key pressed in the list.
+int commandDevicesKey(std::wstring_view key) {
+    HWND list = deviceList();
+    if (list == nullptr) {
+        return 1;
+    }
+    const WPARAM code = key == L"esc" ? VK_ESCAPE : VK_F2;
+    const LPARAM scan =
+        static_cast<LPARAM>(MapVirtualKeyW(static_cast<UINT>(code), MAPVK_VK_TO_VSC)) << 16;
+    const bool posted = PostMessageW(list, WM_KEYDOWN, code, 1 | scan) &&
+                        PostMessageW(list, WM_KEYUP, code, 1 | scan | (3LL << 30));
+    return posted ? 0 : 1;
+}
+
+// devices-close: what the close box does.
+int commandDevicesClose() {
+    HWND window = findDeviceWindow();
+    return window && PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+}
+
+// system-menu main: the main window's system menu opened as Alt+Space opens it; its popup's
+// frame once it shows.
+int commandSystemMenu(const WindowLayout& layout) {
+    HWND window = findTopLevel(layout);
+    if (window == nullptr) {
+        return 1;
+    }
+    SetForegroundWindow(window);
+    PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
+    HWND menu = nullptr;
+    if (!waitFor(5000, [&] {
+            menu = FindWindowW(L"#32768", nullptr);
+            return menu != nullptr && IsWindowVisible(menu);
+        })) {
+        print("error\tno menu");
+        return 1;
+    }
+    print("menu" + frameFields(menu));
+    return 0;
+}
+
 int usage() {
     print(
         "usage: state | wait main|login visible|gone MS | dump main|login | "
         "text|click|enter|colours main|login CONTROL | set main|login CONTROL TEXT | "
         "close main|login | message MS | dismiss | accessible main|login | "
         "accessible-message | tray ICON_DIR | tray-click left|right | taskbar-created | "
-        "menu-pick INDEX MS "
+        "menu-pick INDEX MS | devices | devices-sort COLUMN | devices-rename ROW TEXT [esc|hold] | "
+        "devices-click ROW | "
+        "devices-key esc|f2 | devices-close | system-menu main "
         "(CONTROL: a role, field or layout name, or a layout index)");
     return 2;
 }
@@ -835,6 +1080,24 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"menu-pick" && argc == 4) {
         return commandMenuPick(toInt(argv[2]), toInt(argv[3]));
     }
+    if (command == L"devices") {
+        return commandDevices();
+    }
+    if (command == L"devices-sort" && argc == 3) {
+        return commandDevicesSort(toInt(argv[2]));
+    }
+    if (command == L"devices-rename" && (argc == 4 || argc == 5)) {
+        return commandDevicesRename(toInt(argv[2]), argv[3], argc == 5 ? argv[4] : L"");
+    }
+    if (command == L"devices-click" && argc == 3) {
+        return commandDevicesClick(toInt(argv[2]));
+    }
+    if (command == L"devices-key" && argc == 3) {
+        return commandDevicesKey(argv[2]);
+    }
+    if (command == L"devices-close") {
+        return commandDevicesClose();
+    }
     if (command == L"accessible-message") {
         return commandAccessibleMessage();
     }
@@ -865,6 +1128,9 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"accessible") {
         return commandAccessible(*layout);
+    }
+    if (command == L"system-menu") {
+        return commandSystemMenu(*layout);
     }
     if (command == L"colours" && argc == 4) {
         return commandColours(*layout, argv[3]);

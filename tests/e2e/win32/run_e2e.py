@@ -9,10 +9,13 @@ simulator's request logs are left in --out.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
 import time
+import urllib.parse
+import urllib.request
 from pathlib import Path
 
 # What both e2e suites share.
@@ -1029,6 +1032,356 @@ def tray_reboot(s, c, run, scenario):
     c.check(code == 0, "reboot: closing ends with exit code 0", str(code))
 
 
+# The device window: read back from its ListView by the driver; the DHCP list read from the
+# router's request log.
+DHCP_PAGE = "/userRpm/AssignedIpAddrListRpm.htm"
+STATUS_PAGE = "/userRpm/StatusRpm.htm"
+DEVICE_COLUMNS = ("名称", "IP", "MAC", "厂商", "连接方式", "收包", "发包", "首次发现", "最后发现")
+NAME, IP, MAC, MAKER, LINK, RECEIVED = 0, 1, 2, 3, 4, 5
+NAMES_FILE = "routerdesk-devices.csv"
+
+
+def device_view(s):
+    """The device window as the driver reads it: frame, columns and rows (lists of texts), or
+    None when there is no such window."""
+    code, out = s.driver("devices")
+    if code != 0:
+        return None
+    view = {"columns": [], "rows": [], "selected": []}
+    for line in out.splitlines():
+        kind, values = fields_of(line)
+        if kind == "window":
+            view["window"] = values
+        elif kind == "column":
+            view["columns"].append(values)
+        elif kind == "rows":
+            view["top"] = int(values["top"])
+        elif kind == "row":
+            texts = [values[f"c{i}"] for i in range(len(view["columns"]))]
+            view["rows"].append(texts)
+            if values["selected"] == "1":
+                view["selected"].append(texts[MAC])
+    return view
+
+
+def wait_devices(s, wanted, seconds=12):
+    """Until the device window's view satisfies `wanted`; the last view read."""
+    deadline = time.monotonic() + seconds
+    view = None
+    while time.monotonic() < deadline:
+        view = device_view(s)
+        if view and wanted(view):
+            return True, view
+        time.sleep(0.3)
+    return False, view
+
+
+def devices_visible(s):
+    return s.state().get("devices", {}).get("visible") == "1"
+
+
+def wait_devices_visible(s, visible, seconds=8):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if devices_visible(s) == visible:
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def whole_passes(s, start):
+    """The router's requests from `start` on, one list a refresh pass (which begins with the
+    status page); the first and the last are left out, as they may be cut."""
+    passes = []
+    for target in s.requests()[start:]:
+        if target.startswith(STATUS_PAGE):
+            passes.append([])
+        if passes:
+            passes[-1].append(target)
+    return passes[1:-1]
+
+
+def dhcp_in_passes(s, count=2, seconds=25):
+    """Whether each of the next `count` whole passes asked for the DHCP list."""
+    start = len(s.requests())
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and len(whole_passes(s, start)) < count:
+        time.sleep(0.3)
+    return [any(t.startswith(DHCP_PAGE) for t in p) for p in whole_passes(s, start)[:count]]
+
+
+def sim_control(s, path):
+    """A control request to the simulator, on loopback, without login."""
+    with urllib.request.urlopen(f"http://127.0.0.1:{s.sim_port}{path}", timeout=10) as answer:
+        return answer.status
+
+
+def ip_key(text):
+    return tuple(int(part) for part in text.split("."))
+
+
+def check_sorted(c, view, column, descending, what):
+    arrows = [col["sort"] for col in view["columns"]]
+    wanted_arrows = ["none"] * len(arrows)
+    wanted_arrows[column] = "down" if descending else "up"
+    c.check(arrows == wanted_arrows, f"{what}: the header shows the sort arrow", str(arrows))
+    ips = [row[IP] for row in view["rows"]]
+    c.check(ips == sorted(ips, key=ip_key, reverse=descending),
+            f"{what}: the rows in order of their addresses as numbers", str(ips))
+
+
+def around(*frames):
+    """The smallest frame record that holds every one of `frames`."""
+    boxes = []
+    for frame in frames:
+        left, top = (int(v) for v in frame["at"].split(","))
+        width, height = (int(v) for v in frame["outer"].split("x"))
+        boxes.append((left, top, left + width, top + height))
+    left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
+    right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
+    return {"at": f"{left},{top}", "outer": f"{right - left}x{bottom - top}"}
+
+
+def devices_window(s, c, run, scenario):
+    program = s.run_program(stored_login(s, run, scenario))
+    s.driver("wait", "main", "visible", "30000")
+    c.check(dhcp_in_passes(s) == [False, False],
+            "devices: no DHCP request while the window is closed and nobody new comes")
+
+    c.check(pick_from_tray_menu(s, "连接设备...", "tray-menu-devices"),
+            "devices: the tray menu's 连接设备... is chosen")
+    c.check(wait_devices_visible(s, True), "devices: the window opens")
+    ok, view = wait_devices(s, lambda v: len(v["rows"]) == 12)
+    c.check(ok, "devices: ten stations and two wired leases, one row each",
+            str(view and view["rows"]))
+    if not view:
+        program.kill()
+        return
+    info = view.get("window", {})
+    c.check([col["title"] for col in view["columns"]] == list(DEVICE_COLUMNS),
+            "devices: the columns and their titles", str(view["columns"]))
+    c.check([col["right"] for col in view["columns"]] ==
+            ["0", "0", "0", "0", "0", "1", "1", "0", "0"],
+            "devices: the packet counts aligned to the right", str(view["columns"]))
+    style, extended = int(info.get("list_style", 0)), int(info.get("list_ex", 0))
+    LVS_REPORT, LVS_SHOWSELALWAYS, LVS_EDITLABELS = 0x1, 0x8, 0x200
+    LVS_EX_FULLROWSELECT, LVS_EX_DOUBLEBUFFER = 0x20, 0x10000
+    c.check(style & 0x3 == LVS_REPORT and style & LVS_SHOWSELALWAYS and style & LVS_EDITLABELS and
+            extended & LVS_EX_FULLROWSELECT and extended & LVS_EX_DOUBLEBUFFER,
+            "devices: a report list with full-row selection, editable names", str(info))
+    c.check(info.get("list") == info.get("client"), "devices: the list fills the window",
+            str(info))
+    rows = view["rows"]
+    names = {row[NAME] for row in rows}
+    c.check({"客厅电脑", "书房台式机"} <= names, "devices: host names in GBK shown", str(names))
+    c.check(all(row[MAKER] and row[MAKER] != "未知厂商" for row in rows),
+            "devices: every device's maker found", str([row[MAKER] for row in rows]))
+    c.check(len({row[IP] for row in rows}) == 12 and
+            all(row[IP].startswith("192.168.1.") for row in rows),
+            "devices: every device's own address", str([row[IP] for row in rows]))
+    c.check(all(re.fullmatch(r"([0-9A-F]{2}-){5}[0-9A-F]{2}", row[MAC]) for row in rows),
+            "devices: MACs written as the router writes them", str([row[MAC] for row in rows]))
+    c.check(sorted(row[LINK] for row in rows) == ["无线"] * 10 + ["有线"] * 2,
+            "devices: ten wireless, two wired", str([row[LINK] for row in rows]))
+    c.check(all(row[RECEIVED].isdigit() for row in rows if row[LINK] == "无线") and
+            all(row[-1] == "在线" for row in rows),
+            "devices: packet counts for the stations, everybody online",
+            str([(row[RECEIVED], row[-1]) for row in rows]))
+    c.check(dhcp_in_passes(s) == [True, True],
+            "devices: the DHCP list asked for on every pass while the window is open")
+
+    # An address that sorts before the others as a number and after them as text.
+    sim_control(s, "/__sim/lease/add?mac=00-11-32-AA-BB-CC&name=nas&ip=192.168.1.9")
+    ok, view = wait_devices(s, lambda v: len(v["rows"]) == 13)
+    c.check(ok, "devices: a wired lease added while open shows after the next pass",
+            str(view and len(view["rows"])))
+    # A device picked before the sort stays picked wherever the sort and the passes put it.
+    picked = view["rows"][3][MAC] if view else None
+    s.driver("devices-click", "3")
+    s.driver("devices-sort", str(IP))
+    ok, view = wait_devices(s, lambda v: v["columns"][IP]["sort"] == "up", 5)
+    if view:
+        check_sorted(c, view, IP, False, "a click on the IP header")
+        c.check(view["rows"][0][IP] == "192.168.1.9", "sorted by IP: .9 before .100",
+                str([row[IP] for row in view["rows"]]))
+    s.wait_pass_end()
+    s.wait_pass_end()
+    view = device_view(s)
+    if view:
+        check_sorted(c, view, IP, False, "after two more passes")
+        c.check(view["selected"] == [picked],
+                "devices: the selection follows its device through the sort and the passes",
+                f"{view['selected']} != [{picked}]")
+    s.screenshot("devices-window", view["window"] if view else {})
+    s.driver("devices-sort", str(IP))
+    ok, view = wait_devices(s, lambda v: v["columns"][IP]["sort"] == "down", 5)
+    if view:
+        check_sorted(c, view, IP, True, "a second click on the IP header")
+
+    s.driver("devices-key", "esc")
+    c.check(wait_devices_visible(s, False), "devices: Esc closes the window")
+    c.check(dhcp_in_passes(s) == [False, False],
+            "devices: no DHCP request once the window is closed")
+    state = s.state()
+    c.check(state.get("main", {}).get("visible") == "1", "devices: the program runs on",
+            str(state))
+
+    # The main window's system menu: the same command, below the system's own.
+    code, out = s.driver("system-menu", "main")
+    c.check(code == 0, "the main window's system menu opens")
+    if code == 0:
+        time.sleep(0.5)
+        s.screenshot("system-menu", around(s.dump("main")[1].get("window", {}),
+                                           fields_of(out.splitlines()[0])[1]))
+    code, _ = s.driver("menu-pick", "-1", "5000")
+    c.check(code == 0 and wait_devices_visible(s, True),
+            "the system menu's last item, 连接设备..., opens the device window")
+    ok, view = wait_devices(s, lambda v: v["columns"][IP]["sort"] == "down", 5)
+    c.check(ok, "devices: opened again, the sort is kept", str(view and view["columns"]))
+    s.driver("devices-close")
+    c.check(wait_devices_visible(s, False), "devices: the close box closes the window")
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "devices: closing the main window ends the program", str(code))
+
+
+def balloons_for(s, seconds, seen):
+    """Polls the tray for `seconds`, adding to `seen` each balloon as it comes up (one that is
+    still up counts once)."""
+    deadline = time.monotonic() + seconds
+    up = None
+    while time.monotonic() < deadline:
+        icon = tray(s)
+        text = icon and icon["balloon"]
+        if text and text != up:
+            seen.append(text)
+        up = text
+        time.sleep(0.3)
+    return seen
+
+
+JOINING = ("A4-83-E7-12-34-56", "Pixel-客厅")
+
+
+def devices_join(s, c, run, scenario):
+    folder = stored_login(s, run, scenario)
+    program = s.run_program(folder)
+    s.driver("wait", "main", "visible", "30000")
+    seen = balloons_for(s, 7, [])
+    c.check(not any("（" in text for text in seen),
+            "join: no notification for the devices of the first run", str(seen))
+    c.check((folder / NAMES_FILE).is_file(), "join: the first run's devices are kept")
+    c.check(dhcp_in_passes(s) == [False, False],
+            "join: no DHCP request while the window is closed and nobody new comes")
+
+    start = len(s.requests())
+    mac, host = JOINING
+    sim_control(s, f"/__sim/station/add?mac={mac}&name={urllib.parse.quote(host)}")
+    seen = balloons_for(s, 20, [])
+    joins = [text for text in seen if mac in text]
+    c.check(len(joins) == 1, "join: exactly one notification", str(seen))
+    if joins:
+        c.check(joins[0].startswith("Apple") and host in joins[0] and f"（{mac}）" in joins[0],
+                "join: the notification names the maker, the host name and the MAC", joins[0])
+    dhcp = [t for t in s.requests()[start:] if t.startswith(DHCP_PAGE)]
+    c.check(len(dhcp) == 1, "join: one DHCP request, on the pass that found the new MAC",
+            str(len(dhcp)))
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "join: closing ends with exit code 0", str(code))
+
+
+def devices_rename(s, c, run, scenario):
+    folder = stored_login(s, run, scenario)
+    program = s.run_program(folder)
+    s.driver("wait", "main", "visible", "30000")
+    pick_from_tray_menu(s, "连接设备...")
+    ok, view = wait_devices(s, lambda v: len(v["rows"]) == 5)
+    c.check(ok, "rename: the device window lists the five stations", str(view))
+    if not ok:
+        program.kill()
+        return
+    row = view["rows"][0]
+    mac, host = row[MAC], row[NAME]
+
+    def shown_name(v, which=mac):
+        return next((r[NAME] for r in v["rows"] if r[MAC] == which), None)
+
+    def row_of(v, which=mac):
+        return next(i for i, r in enumerate(v["rows"]) if r[MAC] == which)
+
+    code, _ = s.driver("devices-rename", "0", "  客厅电视 ")
+    ok, view = wait_devices(s, lambda v: shown_name(v) == "客厅电视", 5)
+    c.check(code == 0 and ok, "rename: the typed name shows, the blanks around it gone",
+            str(view and shown_name(view)))
+    if ok:
+        s.screenshot("devices-renamed", view["window"])
+    names = (folder / NAMES_FILE).read_bytes().decode("utf-8-sig") \
+        if (folder / NAMES_FILE).exists() else ""
+    c.check(any(line.startswith(mac + ",客厅电视,") for line in names.splitlines()),
+            "rename: the names file keeps it at once", names)
+
+    # A character GBK cannot hold: refused in the house message box, the name kept.
+    s.driver("devices-rename", str(row_of(view)), sc.UNENCODABLE_SSID)
+    box = s.message(5000)
+    c.check(box is not None and "名称" in box["text"] and "U+1F600" in box["text"],
+            "rename: a name GBK cannot hold is refused, naming the column and the character",
+            str(box))
+    s.driver("dismiss")
+    view = device_view(s)
+    c.check(view and shown_name(view) == "客厅电视", "rename: the refused name is not taken",
+            str(view and shown_name(view)))
+
+    s.driver("devices-rename", str(row_of(view)), "", "esc")
+    time.sleep(1)
+    view = device_view(s)
+    c.check(view and shown_name(view) == "客厅电视", "rename: Esc in the edit box keeps the name",
+            str(view and shown_name(view)))
+
+    # Passes while the edit box is open leave it alone, even one that brings a device that
+    # sorts first; the name goes to the device edited.
+    driver = subprocess.Popen(["wine", s.args.driver, "devices-rename", str(row_of(view)),
+                               "客厅电视2", "hold"], env=s.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    newcomer = "A4-83-E7-00-00-01"
+    sim_control(s, f"/__sim/station/add?mac={newcomer}&name=0-first")
+    out = driver.communicate(timeout=60)[0].decode("utf-8", "replace").replace("\r", "")
+    held = dict(fields_of(line) for line in out.splitlines()).get("held", {})
+    c.check(held.get("alive") == "1" and held.get("text") == "客厅电视2",
+            "rename: the edit box and its text outlive two passes", out)
+    ok, view = wait_devices(s, lambda v: shown_name(v) == "客厅电视2" and
+                            shown_name(v, newcomer) == "0-first", 5)
+    c.check(ok, "rename: a name typed across passes goes to the device edited",
+            str(view and [r[:3] for r in view["rows"]]))
+    s.driver("devices-rename", str(row_of(view)), "客厅电视")
+    ok, view = wait_devices(s, lambda v: shown_name(v) == "客厅电视", 5)
+
+    # Another device named and its name taken away again: the host name comes back.
+    other = next(r for r in view["rows"] if r[MAC] != mac and r[NAME])
+    s.driver("devices-rename", str(row_of(view, other[MAC])), "书房")
+    ok, view = wait_devices(s, lambda v: shown_name(v, other[MAC]) == "书房", 5)
+    s.driver("devices-rename", str(row_of(view, other[MAC])), "")
+    ok, view = wait_devices(s, lambda v: shown_name(v, other[MAC]) == other[NAME], 5)
+    c.check(ok, "rename: an empty name gives the host name back",
+            str(view and shown_name(view, other[MAC])))
+
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "rename: closing ends with exit code 0", str(code))
+
+    program = s.run_program(folder)
+    s.driver("wait", "main", "visible", "30000")
+    pick_from_tray_menu(s, "连接设备...")
+    ok, view = wait_devices(s, lambda v: shown_name(v) == "客厅电视")
+    c.check(ok, "rename: after a restart the window shows the name typed",
+            str(view and [r[:3] for r in view["rows"]]))
+    c.check(host != "客厅电视", "rename: the name shown was the host name before", host)
+    s.driver("close", "main")
+    code = wait_exit(program, 20)
+    c.check(code == 0, "rename: the second run ends with exit code 0", str(code))
+
+
 RUNNERS = {
     "first-run": first_run,
     "refused-login": refused_login,
@@ -1044,6 +1397,9 @@ RUNNERS = {
     "tray-hide": tray_hide,
     "tray-login": tray_login,
     "tray-reboot": tray_reboot,
+    "devices-window": devices_window,
+    "devices-join": devices_join,
+    "devices-rename": devices_rename,
 }
 
 
