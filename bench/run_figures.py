@@ -52,6 +52,11 @@ def run(command, env=None, timeout=600):
     return done.stdout
 
 
+def stop(process):
+    process.terminate()
+    process.wait()
+
+
 class Sim:
     """A routerdesk-sim on loopback, for as long as the with-block runs."""
 
@@ -173,14 +178,43 @@ class Bench:
             self.desktop_bus = DesktopBus(str(self.work / "desktop-bus"))
         return self.desktop_bus
 
-    def tray_item(self, process):
-        """The program's icon as the tray holds it, waited for a few seconds."""
-        for _ in range(100):
-            item = self.tray().tray_item(process.pid)
-            if item is not None:
-                return item
-            time.sleep(0.1)
-        raise BenchFailed("the program put no icon in the tray")
+    def start_with_tray(self, name, sim):
+        """The GTK program in a folder of its own against the simulator, and its tray icon,
+        waited for. Its output goes to a file, so a failed start says why. A program that is
+        still running without an icon after half a minute is started once more, and the first
+        start's failure printed: the tray's registration has been seen missing once on a busy
+        CI machine, with nothing to tell why. A program that ended is not started again."""
+        program = self.program_folder(name, self.args.routerdesk, sim.port)
+        for start in (1, 2):
+            output = self.work / f"{name}-{start}.output"
+            with open(output, "w") as sink:
+                process = subprocess.Popen([program], env=self.display_env(),
+                                           stdout=sink, stderr=subprocess.STDOUT)
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and process.poll() is None:
+                item = self.tray().tray_item(process.pid)
+                if item is not None:
+                    return process, item
+                time.sleep(0.1)
+            ended = process.poll() is not None
+            why = self.why_no_icon(process, output)
+            stop(process)
+            if ended or start == 2:
+                raise BenchFailed(why)
+            print(f"!! first start: {why}; starting it again", flush=True)
+
+    def why_no_icon(self, process, output):
+        said = output.read_text(errors="replace").strip().splitlines()[-5:]
+        what = "the program put no icon in the tray"
+        if process.poll() is not None:
+            what += f"; it ended with {process.returncode}"
+        if self.xvfb.process.poll() is not None:
+            what += f"; the X server had ended with {self.xvfb.process.returncode}"
+        if self.desktop_bus.process.poll() is not None:
+            what += f"; the tray had ended with {self.desktop_bus.process.returncode}"
+        if said:
+            what += "; it said: " + " / ".join(said)
+        return what
 
     def program_folder(self, name, program, port):
         """A folder of its own with the program and a settings file for 127.0.0.1:port."""
@@ -287,14 +321,10 @@ class Bench:
 
     def idle_cpu(self):
         seconds = 5 if self.quick else 60
-        env = self.display_env()
         log = self.work / "idle-requests.log"
         with Sim(self.args.sim, "--delay-ms", "1000", log=log) as sim:
-            program = self.program_folder("idle", self.args.routerdesk, sim.port)
-            process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+            process, _ = self.start_with_tray("idle", sim)
             try:
-                self.tray_item(process)
                 # The first pass (three pages, a second each) runs before the window shows; the
                 # cursor of the focused box then blinks for a while (GTK's own blink timeout).
                 time.sleep(5 if self.quick else 20)
@@ -308,8 +338,7 @@ class Bench:
                 if process.poll() is not None:
                     raise BenchFailed(f"routerdesk ended with {process.returncode}")
             finally:
-                process.terminate()
-                process.wait()
+                stop(process)
         ticks = os.sysconf("SC_CLK_TCK")
         cpu_s = (after["cpu"] - before["cpu"]) / ticks
         share = 100.0 * cpu_s / seconds
@@ -328,15 +357,11 @@ class Bench:
     def hidden_requests(self):
         """Requests per minute with the main window shown, then hidden from the tray."""
         seconds = 9 if self.quick else 60
-        env = self.display_env()
         log = self.work / "hidden-requests.log"
         rates = {}
         with Sim(self.args.sim, log=log) as sim:
-            program = self.program_folder("hidden", self.args.routerdesk, sim.port)
-            process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+            process, item = self.start_with_tray("hidden", sim)
             try:
-                item = self.tray_item(process)
                 time.sleep(4)  # the first pass and the window
                 for shown in ("visible", "hidden"):
                     if shown == "hidden":
@@ -348,8 +373,7 @@ class Bench:
                 if process.poll() is not None:
                     raise BenchFailed(f"routerdesk ended with {process.returncode}")
             finally:
-                process.terminate()
-                process.wait()
+                stop(process)
         print(f"   requests per minute: visible {rates['visible']:.1f}, "
               f"hidden {rates['hidden']:.1f}", flush=True)
         self.table.add("7 router requests per minute, window shown", "Linux GTK", "60",
