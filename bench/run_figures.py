@@ -467,6 +467,45 @@ class Bench:
             self.table.add(f"6 longest dispatch gap, {seconds} s outage", "Win32/Wine pump",
                            "<= 100 ms", f"{gap:.1f} ms ({r['ticks']} ticks of 10 ms)", gap <= 100)
 
+    def cli_status(self):
+        """routerdesk-cli status from its start to its exit, beside one curl fetching the same
+        three pages on one connection: the floor for asking them from a fresh process."""
+        runs = 5 if self.quick else 41
+        pages = ["/userRpm/StatusRpm.htm", "/userRpm/WlanNetworkRpm.htm",
+                 "/userRpm/WlanStationRpm.htm?Page=1"]
+        with Sim(self.args.sim) as sim:
+            host = f"127.0.0.1:{sim.port}"
+            env = dict(os.environ, ROUTERDESK_PASSWORD="admin", LANG="C.UTF-8")
+            cli = [self.args.cli, "--router", host, "--user", "admin", "status"]
+            curl = ["curl", "--silent", "--show-error", "--fail", "--user", "admin:admin",
+                    "--referer", f"http://{host}/"]
+            for page in pages:
+                curl += ["--output", "/dev/null", f"http://{host}{page}"]
+            print("  $", " ".join(cli), flush=True)
+            print("  $", " ".join(curl), flush=True)
+
+            def timed(command):
+                start = time.perf_counter()
+                done = subprocess.run(command, env=env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, text=True, timeout=60)
+                took = (time.perf_counter() - start) * 1000
+                if done.returncode != 0:
+                    raise BenchFailed(f"{command[0]} ended with {done.returncode}: "
+                                      f"{done.stderr.strip()}")
+                return took
+
+            # Taken in turns, so that a busy moment of the machine falls on both alike.
+            cli_ms, curl_ms = [], []
+            for _ in range(runs):
+                cli_ms.append(timed(cli))
+                curl_ms.append(timed(curl))
+        cli_median, curl_median = statistics.median(cli_ms), statistics.median(curl_ms)
+        print(f"   routerdesk-cli status {cli_median:.1f} ms, curl of the three pages "
+              f"{curl_median:.1f} ms (medians of {runs})", flush=True)
+        self.table.add("8 routerdesk-cli status, start to exit (median)", "Linux", "report",
+                       f"{cli_median:.1f} ms; curl of the three pages {curl_median:.1f} ms "
+                       f"({cli_median / curl_median:.2f} x)", None)
+
     def run_all(self):
         try:
             self.attempt("1 pass overhead", self.pass_overhead)
@@ -478,6 +517,7 @@ class Bench:
             self.attempt("5 memory", self.memory)
             self.attempt("6 outage", self.outage)
             self.attempt("7 requests while hidden", self.hidden_requests)
+            self.attempt("8 routerdesk-cli status", self.cli_status)
         finally:
             if self.desktop_bus:
                 self.desktop_bus.stop()
@@ -504,6 +544,7 @@ def main():
     parser.add_argument("--map-watch", required=True)
     parser.add_argument("--routerdesk", required=True)
     parser.add_argument("--sim", required=True)
+    parser.add_argument("--cli", required=True, help="routerdesk-cli")
     parser.add_argument("--win32-bench", help="routerdesk-bench.exe; without it no Win32 rows")
     parser.add_argument("--win32-exe", help="RouterDesk.exe")
     parser.add_argument("--wine-prefix")

@@ -10,7 +10,7 @@ packages=(
     libgtkmm-3.0-dev at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-x11
     libayatana-appindicator3-dev libnotify-dev python3-dbus python3-gi
     fonts-wqy-zenhei ieee-data
-    python3-jsonschema python3-prometheus-client
+    python3-jsonschema python3-prometheus-client curl
     clang libclang-rt-14-dev
 )
 
