@@ -38,7 +38,7 @@ bool confirmLogin(ProgramContext& context, const RouterLogin& typed) {
                          pathToGbk(saved.path) + "\n" + std::string(kReason) + saved.reason);
         return false;
     }
-    host.showMessage(std::string(kSaved));
+    host.showMessage(withSettingsFolder(kSaved, settingsFileOf(context), programDirectory()));
     loadLogin(context.login, settingsFileOf(context));
     return true;
 }

@@ -46,6 +46,21 @@ std::filesystem::path settingsFilePath() {
     return chooseSettingsFile(settingsPlaces());
 }
 
+std::string withSettingsFolder(std::string_view message, const std::filesystem::path& file,
+                               const std::filesystem::path& programFolder) {
+    // 程序目录下的
+    constexpr std::string_view kProgramFolder = "\xB3\xCC\xD0\xF2\xC4\xBF\xC2\xBC\xCF\xC2\xB5\xC4";
+    constexpr std::string_view kUnder = "\xCF\xC2\xB5\xC4";  // 下的
+    std::string text(message);
+    const std::filesystem::path folder = file.parent_path();
+    const std::size_t at = text.find(kProgramFolder);
+    if (at == std::string::npos || folder.empty() || folder == programFolder) {
+        return text;
+    }
+    text.replace(at, kProgramFolder.size(), pathToGbk(folder) + " " + std::string(kUnder));
+    return text;
+}
+
 void loadLogin(RouterLogin& login) {
     loadLogin(login, settingsFilePath());
 }

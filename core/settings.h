@@ -51,6 +51,12 @@ inline std::filesystem::path settingsFileOf(const ProgramContext& context) {
     return context.settingsFile.empty() ? settingsFilePath() : context.settingsFile;
 }
 
+// A message that tells the user to delete the settings file "程序目录下的" (in the program's
+// folder) names the folder the file is really in when that is another one: an installed
+// program keeps it in the user's settings folder, where nobody would look for it otherwise.
+std::string withSettingsFolder(std::string_view message, const std::filesystem::path& file,
+                               const std::filesystem::path& programFolder);
+
 // Replaces the four fields with what the file holds, unscrambled. Never fails: a file, section
 // or key that is missing or cannot be read gives the empty text.
 void loadLogin(RouterLogin& login);

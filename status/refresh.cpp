@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/files.h"
 #include "core/router_request.h"
+#include "core/settings.h"
 #include "core/text.h"
 #include "status/status_line.h"
 #include "status/status_texts.h"
@@ -134,7 +136,8 @@ void refreshStatus(ProgramContext& context) {
         context.afterPass();
     }
     if (context.lastPass.result == PassRecord::Result::loginRefused) {
-        context.host.showMessage(std::string(texts::kLoginFailedMessage));
+        context.host.showMessage(withSettingsFolder(texts::kLoginFailedMessage,
+                                                    settingsFileOf(context), programDirectory()));
     }
 }
 

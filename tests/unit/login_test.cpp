@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "platform/gbk.h"
 #include "core/settings.h"
 #include "tests/support/recording_host.h"
@@ -40,9 +41,10 @@ TEST_F(LoginTest, SavesAndLoadsBackEmptyPortAndIpIncluded) {
     EXPECT_TRUE(confirmLogin(context, typed));
     EXPECT_EQ(context.login, typed);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(message(0),
-              "第一次配置完毕 如想重新配置 请删除 程序目录下的 无线路由配置.ini "
-              "文件即可重新配置");
+    // The file is not beside the test program: the message says where it really is.
+    EXPECT_EQ(message(0), "第一次配置完毕 如想重新配置 请删除 " +
+                              gbkToUtf8(pathToGbk(folder.path())) +
+                              " 下的 无线路由配置.ini 文件即可重新配置");
     RouterLogin reread;
     loadLogin(reread, context.settingsFile);
     EXPECT_EQ(reread, typed);

@@ -512,6 +512,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"noUserFolderAnywhere", false, false, false, true}),
     testing::CaseName());
 
+// The messages that send the user to delete the settings file must name where it is.
+TEST(SettingsFolderMessageTest, NamesTheFolderOnlyWhenItIsNotTheProgramsOwn) {
+    const fs::path program = fs::path("opt") / "routerdesk";
+    const fs::path user = fs::path("home") / "u" / ".config" / "routerdesk";
+    const std::string message = utf8ToGbk("请删除 程序目录下的 无线路由配置.ini 文件");
+    EXPECT_EQ(withSettingsFolder(message, program / "settings.ini", program), message);
+    EXPECT_EQ(gbkToUtf8(withSettingsFolder(message, user / "settings.ini", program)),
+              "请删除 " + gbkToUtf8(pathToGbk(user)) + " 下的 无线路由配置.ini 文件");
+    const std::string other = utf8ToGbk("没有输入 帐号 或 密码");
+    EXPECT_EQ(withSettingsFolder(other, user / "settings.ini", program), other);
+}
+
 // The rule's question to the system: a folder that is not there takes no file.
 TEST(UserSettingsFolderTest, WritableFolderIsTold) {
     testing::TempFolder temp;
