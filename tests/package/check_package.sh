@@ -84,10 +84,13 @@ in_root() {  # a command inside the chroot, as root
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
         DEBIAN_FRONTEND=noninteractive "$@"
 }
-as_user() {  # a command inside the chroot, as the desktop user
-    chroot "$root" /usr/bin/setpriv --reuid=$user_id --regid=$user_id --clear-groups \
-        /usr/bin/env -i PATH=/usr/bin:/bin \
-        HOME=$user_home XDG_CONFIG_HOME=$user_home/.config LANG=C.UTF-8 "$@"
+# A command inside the chroot, as the desktop user; an array, so that a command started in the
+# background is the process itself (a function there would run in a subshell of its own).
+as_user=(chroot "$root" /usr/bin/setpriv --reuid=$user_id --regid=$user_id --clear-groups
+    /usr/bin/env -i PATH=/usr/bin:/bin HOME=$user_home XDG_CONFIG_HOME=$user_home/.config
+    LANG=C.UTF-8)
+as_user() {
+    "${as_user[@]}" "$@"
 }
 
 # Every path of the chroot but the kernel's, the temporary and apt's and dpkg's own bookkeeping.
@@ -152,8 +155,9 @@ depends=$(dpkg-deb -f "$deb" Depends Recommends | sed 's/^[A-Za-z-]*://' | tr ',
     sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
 in_root apt-get update -q >"$work/apt.log" 2>&1 ||
     { tail -20 "$work/apt.log"; fail "apt-get update failed"; exit 1; }
+# dbus-daemon is the test's own: the session bus of the program's run (see below).
 # shellcheck disable=SC2086
-in_root apt-get install -y -q --no-install-recommends $depends >>"$work/apt.log" 2>&1 ||
+in_root apt-get install -y -q --no-install-recommends $depends dbus-daemon >>"$work/apt.log" 2>&1 ||
     { tail -20 "$work/apt.log"; fail "the dependencies did not install"; exit 1; }
 listing >"$work/before.txt"
 
@@ -215,9 +219,49 @@ Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.lo
 pids+=($!)
 read -r -t 20 -u "$displayfd" display_number
 display=":$display_number"
-# No session bus in the chroot: the tray and notifications find no host, as on a bare X server.
-as_user DISPLAY="$display" NO_AT_BRIDGE=1 GDK_BACKEND=x11 /usr/bin/routerdesk \
-    >"$work/gui.log" 2>&1 &
+
+# A desktop's session bus with a tray on it: the bus in the chroot (its daemon looks the users
+# up, and the chroot's user is not the host's) on an abstract socket, which the host reaches
+# since the chroot shares its network; the tray on the host, the end-to-end tests'
+# StatusNotifierWatcher. It shows where the installed program tells a tray to find its pictures.
+tray=$work/tray
+rm -rf "$tray"
+mkdir -p "$tray"
+bus=unix:abstract=routerdesk-package-check-$$
+cat >"$root/tmp/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>$bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+in_root dbus-daemon --config-file=/tmp/bus.conf --nofork --nopidfile >"$tray/bus.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    DBUS_SESSION_BUS_ADDRESS=$bus dbus-send --session --dest=org.freedesktop.DBus --print-reply \
+        / org.freedesktop.DBus.ListNames >/dev/null 2>&1 && break
+    sleep 0.1
+done
+DBUS_SESSION_BUS_ADDRESS=$bus PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 \
+    "$repo/tests/e2e/gtk/desktop_bus.py" "$tray/records.jsonl" >"$tray/serve.out" \
+    2>"$tray/serve.err" &
+pids+=($!)
+for _ in $(seq 100); do
+    grep -q ready "$tray/serve.out" 2>/dev/null && break
+    sleep 0.1
+done
+grep -q ready "$tray/serve.out" || { cat "$tray/bus.log" "$tray/serve.err"; fail "no tray"; }
+
+"${as_user[@]}" DISPLAY="$display" NO_AT_BRIDGE=1 GDK_BACKEND=x11 \
+    DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/routerdesk >"$work/gui.log" 2>&1 &
 gui=$!
 pids+=($gui)
 window=""
@@ -243,6 +287,42 @@ for page in /userRpm/StatusRpm.htm /userRpm/WlanNetworkRpm.htm /userRpm/WlanStat
     echo "the simulator served $page $count times"
     [ "$count" -ge 2 ] || fail "the GUI did not ask for $page twice"
 done
+# The tray item of the program (its process id is the same outside the chroot): its theme
+# folder must be the installed one, and hold the picture it names.
+DBUS_SESSION_BUS_ADDRESS=$bus PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 - "$repo/tests/e2e/gtk" "$tray/records.jsonl" "$gui" "$root" <<'EOF' ||
+import json, os, sys, time
+sys.path.insert(0, sys.argv[1])
+import dbus
+import desktop_bus
+records, pid, root = sys.argv[2], int(sys.argv[3]), sys.argv[4]
+item = None
+for _ in range(100):
+    with open(records, encoding="utf-8") as lines:
+        rows = [json.loads(line) for line in lines if line.strip()]
+    items = [row for row in rows if row["event"] == "item" and row["pid"] == pid]
+    if items:
+        item = desktop_bus.TrayItem(dbus.SessionBus(), items[-1]["bus_name"], items[-1]["path"])
+        break
+    time.sleep(0.2)
+if item is None:
+    sys.exit("the program put no icon in the tray")
+folder, picture = str(item.prop("IconThemePath")), item.icon_file("22x22")
+print("tray icon:", item.prop("IconName"), "from", folder)
+if folder != "/usr/share/routerdesk/icons":
+    sys.exit("the tray is told to look in " + folder)
+if not os.path.isfile(root + picture):
+    sys.exit("the tray's picture is not installed: " + picture)
+# The simulator's devices join at the first pass: their notifications show a picture too.
+with open(records, encoding="utf-8") as lines:
+    rows = [json.loads(line) for line in lines if line.strip()]
+for notice in [row for row in rows if row["event"] == "notify" and row["pid"] == pid]:
+    print("notification:", notice["summary"], "with", notice["app_icon"])
+    if not notice["app_icon"].startswith(folder + "/") or \
+            not os.path.isfile(root + notice["app_icon"]):
+        sys.exit("the notification's picture is not installed: " + notice["app_icon"])
+EOF
+    fail "the tray icon's folder"
 
 stage "routerdesk-cli against the simulator"
 # With no --settings: the same file the GUI took, found by the same rule.
