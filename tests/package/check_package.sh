@@ -80,9 +80,11 @@ fail() {
     failed=1
 }
 
-in_root() {  # a command inside the chroot, as root
-    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive "$@"
+# A command inside the chroot, as root.
+in_root=(chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive)
+in_root() {
+    "${in_root[@]}" "$@"
 }
 # A command inside the chroot, as the desktop user; an array, so that a command started in the
 # background is the process itself (a function there would run in a subshell of its own).
@@ -198,6 +200,22 @@ done
 grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$root$metainfo" ||
     fail "the metainfo does not launch $(basename "$desktop")"
 
+# Waits for the main window of the process PID to be shown on $display.
+wait_for_window() {
+    local window
+    for _ in $(seq 300); do
+        window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$1" \
+            --name 'TP-Link TL-WR745N' 2>/dev/null | head -1) || true
+        if [ -n "$window" ]; then
+            echo "main window mapped: $(DISPLAY=$display xdotool getwindowname "$window")"
+            return 0
+        fi
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 stage "GUI against the simulator"
 ssid="RouterDesk 检查"
 "$sim" --port 0 --ssid "$ssid" --log "$work/sim.log" >"$work/sim.out" 2>&1 &
@@ -264,16 +282,7 @@ grep -q ready "$tray/serve.out" || { cat "$tray/bus.log" "$tray/serve.err"; fail
     DBUS_SESSION_BUS_ADDRESS=$bus /usr/bin/routerdesk >"$work/gui.log" 2>&1 &
 gui=$!
 pids+=($gui)
-window=""
-for _ in $(seq 300); do
-    window=$(DISPLAY=$display xdotool search --onlyvisible --name 'TP-Link TL-WR745N' 2>/dev/null |
-        head -1) || true
-    [ -n "$window" ] && break
-    kill -0 "$gui" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -n "$window" ]; then
-    echo "main window mapped: $(DISPLAY=$display xdotool getwindowname "$window")"
+if wait_for_window "$gui"; then
     # One pass after the window: the first ran before it was shown.
     sleep 4
     DISPLAY=$display import -window root "$work/gui.png" 2>/dev/null || true
@@ -341,6 +350,23 @@ print("status --json follows the installed schema")
     fail "status --json against the installed schema"
 kill "$gui" 2>/dev/null || true
 wait "$gui" 2>/dev/null || true
+
+stage "as root"
+# Root may write to /usr/bin, yet an installed program keeps its settings in root's own folder:
+# the window comes up with the login found there, and the comparison after the purge shows that
+# nothing landed beside the program (/root itself is not compared).
+mkdir -p "$root/root/.config/routerdesk"
+"$bench" write-settings "$root/root/.config/routerdesk" "$port"
+"${in_root[@]}" DISPLAY="$display" NO_AT_BRIDGE=1 GDK_BACKEND=x11 /usr/bin/routerdesk \
+    >"$work/gui-root.log" 2>&1 &
+gui=$!
+pids+=($gui)
+wait_for_window "$gui" || { cat "$work/gui-root.log"; fail "root's window never mapped"; }
+kill "$gui" 2>/dev/null || true
+wait "$gui" 2>/dev/null || true
+root_out=$(in_root /usr/bin/routerdesk-cli status 2>&1) || fail "root's routerdesk-cli: $root_out"
+grep -qF "$ssid" <<<"$root_out" && echo "root's routerdesk-cli status shows the SSID"
+ls "$root/root/.config/routerdesk"
 
 stage "purge"
 in_root apt-get purge -y -q routerdesk >>"$work/apt.log" 2>&1 || fail "apt-get purge failed"
