@@ -21,16 +21,15 @@ std::string trayIconFolder() {
     // still finds its pictures. A program run from the build tree has no such folder beside it
     // and takes the build's own.
     static const std::string folder = [] {
-        const std::filesystem::path program = programDirectory();
-        if (!program.empty()) {
-            const std::filesystem::path installed =
-                (program / ROUTERDESK_INSTALLED_ICON_DIR).lexically_normal();
-            std::error_code error;
-            if (std::filesystem::is_directory(installed / "hicolor", error)) {
-                return installed.string();
-            }
+        const std::filesystem::path installed =
+            (programDirectory() / ROUTERDESK_INSTALLED_ICON_DIR).lexically_normal();
+#ifdef ROUTERDESK_TRAY_ICON_DIR
+        std::error_code error;
+        if (!std::filesystem::is_directory(installed / "hicolor", error)) {
+            return std::string(ROUTERDESK_TRAY_ICON_DIR);
         }
-        return std::string(ROUTERDESK_TRAY_ICON_DIR);
+#endif
+        return installed.string();
     }();
     return folder;
 }
