@@ -24,8 +24,7 @@ mirror=http://deb.debian.org/debian
 # A clean minbase system, kept as a tarball between runs so that a second run does not fetch it
 # again; delete it to start from the archive.
 base=$work/bookworm-minbase.tar
-# The unprivileged user who runs the programs, as a desktop user would: root could write the
-# settings file beside the program, into /usr/bin.
+# The unprivileged user who runs the programs, as on a desktop; root runs them once more.
 user_id=4242
 user_home=/home/desk
 
@@ -45,12 +44,18 @@ cleanup() {
         umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null ||
             echo "check_package: could not unmount $mount" >&2
     done
-    if [ "$keep" -eq 0 ] && [ -d "$root" ]; then
-        # Only once nothing is mounted below it: a bind mount would take the host's files along.
-        if ! grep -q " $root/" /proc/self/mounts; then
-            rm -rf "$root"
-        fi
+    if [ "$keep" -eq 0 ]; then
+        remove_root
     fi
+}
+# Only once nothing is mounted below it: removing a bind mount's content would remove the
+# host's own files (/dev, the X socket folder).
+remove_root() {
+    if grep -q " $root/" /proc/self/mounts; then
+        echo "check_package: something is still mounted below $root; not removing it" >&2
+        return 1
+    fi
+    rm -rf "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -130,7 +135,7 @@ sim=$repo/build/linux/tools/router-sim/routerdesk-sim
 bench=$repo/build/linux/bench/routerdesk-bench
 
 stage "chroot"
-rm -rf "$root"
+remove_root || exit 1
 mkdir -p "$root"
 if [ -f "$base" ]; then
     tar -xf "$base" -C "$root"
