@@ -46,7 +46,8 @@ ICO_SIZES = [16, 20, 24, 32, 40, 48, 64]
 # it still reads as a router at 16 pixels, where antennas and lamps sit on whole pixels.
 APP_NAME = "routerdesk"
 APP_BODY = (0x00, 0x78, 0xD7)  # the themes' focus accent
-APP_DARK = (0x1E, 0x4A, 0x7A)  # the themes' group box text: rim and antennas
+APP_DARK = (0x1E, 0x4A, 0x7A)  # the themes' group box text: the rim
+APP_ANTENNA = (0x2C, 0x6E, 0xB4)  # between the two, so that they show on a dark panel too
 APP_LAMP = (0x8C, 0xF0, 0x9A)
 APP_ANTENNAS = [((3.5, 1.5), (3.5, 8.0)), ((12.5, 1.5), (12.5, 8.0))]
 APP_ANTENNA_WIDTH = 1.6
@@ -142,7 +143,7 @@ def app_svg():
     for (x1, y1), (x2, y2) in APP_ANTENNAS:
         parts.append(
             f'<line x1="{x1}" y1="{y1}" x2="{x2}" y2="{y2}" stroke="#%02x%02x%02x" '
-            f'stroke-width="{APP_ANTENNA_WIDTH}" stroke-linecap="round"/>' % APP_DARK
+            f'stroke-width="{APP_ANTENNA_WIDTH}" stroke-linecap="round"/>' % APP_ANTENNA
         )
     parts.append(
         f'<rect x="{left + inset:g}" y="{top + inset:g}" width="{right - left - APP_BOX_RIM:g}" '
@@ -177,7 +178,7 @@ def app_point(x, y):
         return APP_DARK if inside < APP_BOX_RIM else APP_BODY
     for a, b in APP_ANTENNAS:
         if segment_distance(x, y, a, b) <= APP_ANTENNA_WIDTH / 2:
-            return APP_DARK
+            return APP_ANTENNA
     return None
 
 
