@@ -205,7 +205,8 @@ def ico(images):
         size = len(rows)
         if size >= 128:
             blob = png(rows)
-            entries.append(struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(blob), offset))
+            entries.append(struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(blob),
+                                       offset))
             blobs.append(blob)
             offset += len(blob)
             continue
