@@ -2,6 +2,7 @@
 #include "core/settings.h"
 
 #include <array>
+#include <system_error>
 #include <utility>
 
 #include "platform/files.h"
@@ -23,10 +24,22 @@ std::array<std::pair<std::string_view, std::string RouterLogin::*>, 4> loginKeys
 
 std::filesystem::path chooseSettingsFile(const SettingsPlaces& places) {
     const std::filesystem::path name(kSettingsFileName);
-    if (places.fileBesideProgram || places.programFolderWritable || places.userFolder.empty()) {
+    if (places.fileBesideProgram || (places.programFolderWritable && !places.programInstalled) ||
+        places.userFolder.empty()) {
         return places.programFolder / name;
     }
     return places.userFolder / name;
+}
+
+bool installedProgram(const std::filesystem::path& programFolder) {
+#ifdef ROUTERDESK_INSTALLED_DATA_DIR
+    std::error_code error;
+    return !programFolder.empty() &&
+           std::filesystem::is_directory(programFolder / ROUTERDESK_INSTALLED_DATA_DIR, error);
+#else
+    (void)programFolder;
+    return false;
+#endif
 }
 
 SettingsPlaces settingsPlaces() {
@@ -38,6 +51,7 @@ SettingsPlaces settingsPlaces() {
     places.fileBesideProgram = beside.status != FileStatus::missing;
     places.programFolderWritable = folderWritable(
         places.programFolder.empty() ? std::filesystem::path(".") : places.programFolder);
+    places.programInstalled = installedProgram(places.programFolder);
     places.userFolder = userSettingsFolder();
     return places;
 }

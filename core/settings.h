@@ -32,13 +32,21 @@ struct SettingsPlaces {
     std::filesystem::path programFolder;
     bool programFolderWritable = false;
     bool fileBesideProgram = false;    // the settings file is there already
+    bool programInstalled = false;     // the program lies in an installed tree (installedProgram)
     std::filesystem::path userFolder;  // the user's settings folder; empty when there is none
 };
 
 // Beside the program when the file is there or could be made there: a copy of the program on a
 // stick keeps its login with it. Otherwise, in an installed program's read-only folder, the
-// user's settings folder, with the same name and format.
+// user's settings folder, with the same name and format. An installed program's folder counts
+// as read-only also when it is writable (root's /usr/bin, a prefix in the user's home): the
+// login and logs do not belong among the programs of /usr/bin, and a package's removal would
+// leave them there.
 std::filesystem::path chooseSettingsFile(const SettingsPlaces& places);
+
+// Whether the program in `programFolder` (its bin/) was installed: the data folder an install puts
+// beside bin/ (<prefix>/share/routerdesk) is there. Never on Windows, which has no such tree.
+bool installedProgram(const std::filesystem::path& programFolder);
 
 // The system's answers for this process, asked anew on every call.
 SettingsPlaces settingsPlaces();

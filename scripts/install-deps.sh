@@ -12,6 +12,7 @@ packages=(
     fonts-wqy-zenhei ieee-data
     python3-jsonschema python3-prometheus-client curl
     clang libclang-rt-14-dev
+    debootstrap lintian desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

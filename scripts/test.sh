@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every configuration and runs every test: Linux (with the GTK program end to end),
 # Linux under ASan + UBSan, the Windows build under Wine (with RouterDesk.exe end to end
-# against the Linux simulated router), and the fuzzers for a minute each.
+# against the Linux simulated router), the fuzzers for a minute each, and the Debian package in a
+# fresh chroot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,4 +55,8 @@ scripts/bench.sh --quick --sim "$sim" || status=1
 # of this tree found.
 echo "=== fuzz"
 scripts/fuzz.sh "${ROUTERDESK_FUZZ_SECONDS:-60}" || status=1
+
+# The Debian package installed into a fresh Debian chroot, run there and purged again.
+echo "=== package"
+tests/package/check_package.sh || status=1
 exit $status

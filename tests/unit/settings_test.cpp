@@ -482,6 +482,7 @@ struct PlaceCase {
     bool writable;
     bool fileBeside;
     bool userFolderKnown;
+    bool installed;
     bool besideProgram;  // the expected answer
 };
 
@@ -495,6 +496,7 @@ TEST_P(SettingsPlaceTest, ChoosesBesideTheProgramOrTheUsersFolder) {
     places.programFolder = fs::path("program") / "folder";
     places.programFolderWritable = c.writable;
     places.fileBesideProgram = c.fileBeside;
+    places.programInstalled = c.installed;
     if (c.userFolderKnown) {
         places.userFolder = fs::path("home") / ".config" / "routerdesk";
     }
@@ -505,11 +507,14 @@ TEST_P(SettingsPlaceTest, ChoosesBesideTheProgramOrTheUsersFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, SettingsPlaceTest,
-    ::testing::Values(PlaceCase{"portableFolder", true, false, true, true},
-                      PlaceCase{"portableFolderWithFile", true, true, true, true},
-                      PlaceCase{"readOnlyFolderWithFile", false, true, true, true},
-                      PlaceCase{"installedProgram", false, false, true, false},
-                      PlaceCase{"noUserFolderAnywhere", false, false, false, true}),
+    ::testing::Values(PlaceCase{"portableFolder", true, false, true, false, true},
+                      PlaceCase{"portableFolderWithFile", true, true, true, false, true},
+                      PlaceCase{"readOnlyFolderWithFile", false, true, true, false, true},
+                      PlaceCase{"installedProgram", false, false, true, true, false},
+                      // root's /usr/bin, or an install under the user's home
+                      PlaceCase{"installedProgramInWritableFolder", true, false, true, true, false},
+                      PlaceCase{"installedProgramWithFileBeside", true, true, true, true, true},
+                      PlaceCase{"noUserFolderAnywhere", false, false, false, false, true}),
     testing::CaseName());
 
 // The messages that send the user to delete the settings file must name where it is.
@@ -523,6 +528,19 @@ TEST(SettingsFolderMessageTest, NamesTheFolderOnlyWhenItIsNotTheProgramsOwn) {
     const std::string other = utf8ToGbk("没有输入 帐号 或 密码");
     EXPECT_EQ(withSettingsFolder(other, user / "settings.ini", program), other);
 }
+
+#ifndef _WIN32
+// An installed tree is told by its data folder beside bin/, not by where it lies.
+TEST(InstalledProgramTest, IsToldByTheDataFolderBesideBin) {
+    testing::TempFolder temp;
+    const fs::path bin = temp.path() / "prefix" / "bin";
+    fs::create_directories(bin);
+    EXPECT_FALSE(installedProgram(bin));
+    fs::create_directories(temp.path() / "prefix" / "share" / "routerdesk");
+    EXPECT_TRUE(installedProgram(bin));
+    EXPECT_FALSE(installedProgram({}));
+}
+#endif
 
 // The rule's question to the system: a folder that is not there takes no file.
 TEST(UserSettingsFolderTest, WritableFolderIsTold) {

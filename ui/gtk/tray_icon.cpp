@@ -4,17 +4,34 @@
 
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/tray.h"
+#include "platform/files.h"
 #include "ui/gtk/layout_controls.h"
 #include "ui/gtk/signal_guard.h"
 
 namespace routerdesk::gtk {
 
 std::string trayIconFolder() {
-    // The build's own folder until the program is installed somewhere.
-    return ROUTERDESK_TRAY_ICON_DIR;
+    // Found from the executable's own place, not from the install prefix the build was given,
+    // so that an installed tree moved elsewhere (a package unpacked into a folder, a chroot)
+    // still finds its pictures. A program run from the build tree has no such folder beside it
+    // and takes the build's own.
+    static const std::string folder = [] {
+        const std::filesystem::path installed =
+            (programDirectory() / ROUTERDESK_INSTALLED_ICON_DIR).lexically_normal();
+#ifdef ROUTERDESK_TRAY_ICON_DIR
+        std::error_code error;
+        if (!std::filesystem::is_directory(installed / "hicolor", error)) {
+            return std::string(ROUTERDESK_TRAY_ICON_DIR);
+        }
+#endif
+        return installed.string();
+    }();
+    return folder;
 }
 
 void TrayIcon::IndicatorDeleter::operator()(AppIndicator* indicator) const {

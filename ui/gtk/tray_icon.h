@@ -14,7 +14,9 @@ typedef struct _AppIndicator AppIndicator;
 
 namespace routerdesk::gtk {
 
-// Where the tray's pictures are looked up by theme name: a folder holding hicolor/.
+// Where the tray's pictures are looked up by theme name: a folder holding hicolor/; the
+// installed one beside the executable (<prefix>/share/routerdesk/icons for <prefix>/bin), else
+// the build's.
 std::string trayIconFolder();
 
 class TrayIcon {
