@@ -75,7 +75,7 @@ stage() {
 }
 stage_end() {
     local ms=$((($(date +%s%N) - stage_start) / 1000000))
-    timings+=("$(printf '%-28s %6d.%01d s' "$stage_name" $((ms / 1000)) $((ms % 1000 / 100)))")
+    timings+=("$(printf '%-38s %4d.%01d s' "$stage_name" $((ms / 1000)) $((ms % 1000 / 100)))")
     stage_start=0
 }
 timings=()
