@@ -68,8 +68,15 @@ def run_cli(address, *arguments, password="admin", login=True, timeout=90):
     command = [*RUNNER, CLI]
     if login:
         command += ["--router", address, "--user", "admin"]
-    done = subprocess.run([*command, *arguments], capture_output=True, timeout=timeout, env=env)
-    return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+    # Files, not pipes: under Wine a service process that the program's start launched can
+    # inherit its standard streams and hold a pipe open long after the program has ended, and
+    # reading a pipe to its end would then wait for that process instead of the program.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        code = subprocess.run([*command, *arguments], stdout=out, stderr=err, timeout=timeout,
+                              env=env).returncode
+        out.seek(0)
+        err.seek(0)
+        return code, out.read().decode("utf-8"), err.read().decode("utf-8")
 
 
 def schema(name):
@@ -140,8 +147,9 @@ class RouterCommandsTest(unittest.TestCase):
         self.assertEqual(found[f'routerdesk_wireless_info{{ssid="{SSID}"}}'], 1)
         self.assertIn("routerdesk_wan_uptime_seconds", found)
         self.assertIn("routerdesk_router_uptime_seconds", found)
-        self.assertEqual(found["routerdesk_wan_received_bytes_total"],
-                         status["wan"]["traffic"]["bytesReceived"])
+        # The simulator's traffic goes on between the two reads: a counter only grows.
+        self.assertGreaterEqual(found["routerdesk_wan_received_bytes_total"],
+                                status["wan"]["traffic"]["bytesReceived"])
         self.assertIn("# TYPE routerdesk_wan_sent_packets_total counter\n", out)
 
     def test_2_clients(self):

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "ui/win32/resource_ids.h"
+
 namespace routerdesk::win32 {
 
 // Registers the class once per process; true when it is (or already was) registered.
@@ -16,6 +18,12 @@ inline bool registerWindowClass(HINSTANCE instance, const wchar_t* className, WN
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    // The program's own icon on the title bar, the taskbar and Alt+Tab; a program without the
+    // resource gets the system's.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP));
+    windowClass.hIconSm = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.lpszClassName = className;
     return RegisterClassExW(&windowClass) != 0;
 }
